@@ -89,7 +89,7 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
     actions.openPasteSelectionClipSetMenu = [this] { openPasteSelectionClipSetMenu(); };
     actions.copyToClipSet = [this](int n) { copyToClipSet(n); };
     actions.selectCopyTargetClipSet = [this](int n) {
-        m_clipboard.copyCounter = 0;
+        m_clipboard.restartCopyReminder();
         selectCopyTargetClipSet(n);
     };
     m_hotKeys = std::make_unique<ShellHotKeys>(services.hotKeys, m_settings, actions);

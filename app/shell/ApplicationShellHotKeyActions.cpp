@@ -58,12 +58,12 @@ void ApplicationShell::copyIntoClipSet(const QString& name)
 {
     // Copies go to the set for half a second, then back to the set the user
     // had chosen (not always "History").
-    const QString previous = m_clipboard.copiedCliset;
-    m_clipboard.copiedCliset = name;
+    const QString previous = m_clipboard.copyTarget();
+    m_clipboard.setCopyTarget(name);
     m_clipboard.sendCopyKeystroke();
     Dispatch::mainAfter(kCopyTargetResetDelay, this, [this, name, previous] {
-        if (m_clipboard.copiedCliset == name)
-            m_clipboard.copiedCliset = previous;
+        if (m_clipboard.copyTarget() == name)
+            m_clipboard.setCopyTarget(previous);
     });
 }
 
@@ -135,11 +135,11 @@ void ApplicationShell::selectCopyTargetClipSet(int number)
         return;
     }
     const ClipSet& set = sets[size_t(number)];
-    if (m_clipboard.copiedCliset == ClipSetName::History)
+    if (m_clipboard.copyTarget() == ClipSetName::History)
         m_services.store.setFirstCopy(true);
-    if (set.name == m_clipboard.copiedCliset)
+    if (set.name == m_clipboard.copyTarget())
         return;
-    m_clipboard.copiedCliset = set.name;
+    m_clipboard.setCopyTarget(set.name);
     AlertRequest alert;
     alert.style = AlertStyle::Informational;
     alert.buttons = {paddedOk()};

@@ -130,7 +130,7 @@ void TrayController::setUpTrayIcon()
     m_trayIcon->show();
     m_menu->setProperty("autoenablesItems", false);
     m_index = 0;
-    m_clipboard.onNewCopyHooks.append([this](const ClipData&) { showCopyFeedback(); });
+    m_clipboard.addCopyHook([this](const ClipData&) { showCopyFeedback(); });
     // Copies are taken on the GUI thread's event loop, so they are also taken
     // while a menu or an alert is open.
     m_clipboard.startWatching();
@@ -249,9 +249,7 @@ void TrayController::rowClicked(const ClipRowClick& click)
             << QStringLiteral("Clip %1 can't be pasted: its data can't be read.").arg(click.clipId);
         return;
     }
-    m_clipboard.queClipDict = dictionary;
-    m_clipboard.queCategory = clip->category;
-    m_clipboard.shouldPaste = true;
+    m_clipboard.queuePaste(dictionary, clip->category);
     // The menu has closed already; the paste follows it.
     scheduleQueuedPaste();
 }
@@ -260,15 +258,15 @@ void TrayController::scheduleQueuedPaste()
 {
     // Runs after the menu has gone and after the row's own click handler.
     Dispatch::mainAsync(this, [this] {
-        if (!m_clipboard.shouldPaste || isMenuOpen() || m_pastePending)
+        if (!m_clipboard.hasQueuedPaste() || isMenuOpen() || m_pastePending)
             return;
         m_pastePending = true;
         Dispatch::mainAfter(0.2, this, [this] {
             m_pastePending = false;
-            if (!m_clipboard.shouldPaste)
+            if (!m_clipboard.hasQueuedPaste())
                 return;
             m_clipboard.pasteQueuedClip();
-            m_clipboard.shouldPaste = false;
+            m_clipboard.dropQueuedPaste();
         });
     });
 }

@@ -32,7 +32,7 @@ void TrayController::pasteClipByNumber(const QString& text)
         return;
     const NumberedPasteRequest request = NumberedPasteRequest::parse(text);
     if (request.isRange)
-        m_clipboard.multiplePasteQueue.clear();
+        m_clipboard.clearMultiplePasteQueue();
     if (!request.valid)
         return;
     copyKindFlags();
@@ -100,13 +100,13 @@ void TrayController::pasteClipByNumber(const QString& text)
         } else if (clip.isSystemClip && p == first) {
             const ClipDictionary dictionary = dictionaryOf();
             if (!dictionary.isEmpty())
-                m_clipboard.multiplePasteQueue.append(dictionary);
+                m_clipboard.queueForMultiplePaste(dictionary);
             ++p;
             first = p;
         } else if (request.last >= first) {
             const ClipDictionary dictionary = dictionaryOf();
             if (!dictionary.isEmpty())
-                m_clipboard.multiplePasteQueue.append(dictionary);
+                m_clipboard.queueForMultiplePaste(dictionary);
             else
                 qWarning().noquote()
                     << QStringLiteral("Clip %1 is left out: its data can't be read.")
@@ -115,7 +115,7 @@ void TrayController::pasteClipByNumber(const QString& text)
             ++p;
         }
     }
-    if (!m_clipboard.multiplePasteQueue.isEmpty())
+    if (!m_clipboard.multiplePasteQueue().isEmpty())
         m_clipboard.pasteMultiple();
 }
 
@@ -148,8 +148,8 @@ void TrayController::pasteNumberedClips(const std::vector<Clip>& numbered,
     }
     for (qint64 number = request.first; number <= request.last; ++number)
         if (const std::optional<ClipDictionary> dictionary = dictionaryAt(number))
-            m_clipboard.multiplePasteQueue.append(*dictionary);
-    if (!m_clipboard.multiplePasteQueue.isEmpty())
+            m_clipboard.queueForMultiplePaste(*dictionary);
+    if (!m_clipboard.multiplePasteQueue().isEmpty())
         m_clipboard.pasteMultiple();
 }
 

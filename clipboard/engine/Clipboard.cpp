@@ -42,7 +42,7 @@ Clipboard::Clipboard(const ClipboardServices& services, QObject* parent)
       m_transforms(std::make_unique<ClipboardTransforms>(*m_transformHost, services.settings,
                                                          &services.alert))
 {
-    copiedCliset = ClipSetName::History;
+    m_copyTarget = ClipSetName::History;
     // A concealed copy (a password) is read like any other: the store keeps
     // it in memory only, so that it can still be pasted and restored.
     m_services.systemClipboard.setConcealedDataFetched(true);
@@ -52,15 +52,15 @@ Clipboard::Clipboard(const ClipboardServices& services, QObject* parent)
         pasteTrigger(dictionary, kind, eraseCount, triggerFormat, triggerSpace);
     });
     // Whatever is on the clipboard now counts as seen.
-    changeCount = m_services.systemClipboard.changeCount();
+    m_changeCount = m_services.systemClipboard.changeCount();
     m_appendWait.setSingleShot(true);
     m_appendWait.setInterval(kAppendWaitMs);
-    connect(&m_appendWait, &QTimer::timeout, this, [this] { clipAppend = false; });
+    connect(&m_appendWait, &QTimer::timeout, this, [this] { m_appendNextCopy = false; });
 }
 
 void Clipboard::appendNextCopy()
 {
-    clipAppend = true;
+    m_appendNextCopy = true;
     m_appendWait.start();
 }
 
@@ -134,7 +134,7 @@ void Clipboard::checkForChangesInClipboard()
         return;
     }
     m_edgeTrigger->check();
-    if (m_readInFlight || m_services.systemClipboard.changeCount() == changeCount)
+    if (m_readInFlight || m_services.systemClipboard.changeCount() == m_changeCount)
         return;
     m_readInFlight = true;
     m_services.systemClipboard.readContents(this, [this](const ClipboardSnapshot& snapshot) {
@@ -152,7 +152,22 @@ void Clipboard::checkForChangesInClipboard()
 
 void Clipboard::adoptChangeCount(qint64 count)
 {
-    changeCount = count;
+    m_changeCount = count;
+}
+
+void Clipboard::queueForMultiplePaste(const ClipDictionary& dictionary)
+{
+    m_multiplePasteQueue.append(dictionary);
+}
+
+void Clipboard::addCopyHook(NewCopyHook hook)
+{
+    m_copyHooks.append(std::move(hook));
+}
+
+void Clipboard::queuePaste(const ClipDictionary& dictionary, const QString& kind)
+{
+    m_queuedPaste = QueuedPaste{dictionary, kind};
 }
 
 void Clipboard::copyRead(const ClipboardSnapshot& snapshot)
@@ -170,7 +185,7 @@ void Clipboard::contentArrived(const ClipboardSnapshot& first)
     for (;;) {
         // A content already seen (one of our own writes that must not become
         // a clip came after it) is passed over.
-        if (snapshot.changeCount > changeCount)
+        if (snapshot.changeCount > m_changeCount)
             commitCopy(snapshot);
         // A capture that goes on on a worker holds the copies after it.
         if (m_busy)
@@ -185,7 +200,7 @@ void Clipboard::contentArrived(const ClipboardSnapshot& first)
 
 void Clipboard::afterCommits()
 {
-    if (m_tickAfterBusy || m_services.systemClipboard.changeCount() != changeCount) {
+    if (m_tickAfterBusy || m_services.systemClipboard.changeCount() != m_changeCount) {
         m_tickAfterBusy = false;
         scheduleTick();
     }
@@ -194,13 +209,13 @@ void Clipboard::afterCommits()
 void Clipboard::commitCopy(const ClipboardSnapshot& snapshot)
 {
     m_busy = true;
-    changeCount = snapshot.changeCount;
+    m_changeCount = snapshot.changeCount;
     bool committed = true;
     if (snapshot.content.isEmpty()) {
         // The clipboard was emptied, or its owner went away before giving
         // its content: nothing to keep.
-    } else if (clipAppend) {
-        clipAppend = false;
+    } else if (m_appendNextCopy) {
+        m_appendNextCopy = false;
         m_appendWait.stop();
         switch (appendCopy(snapshot)) {
         case AppendOutcome::Merged:
@@ -244,15 +259,15 @@ bool Clipboard::captureNewClip(const ClipboardSnapshot& snapshot)
     record.clipDict = copy.dictionary;
     record.date = QDateTime::currentDateTime();
     record.os = 1;
-    record.type = copiedCliset;
+    record.type = m_copyTarget;
     record.category = rawValue(copy.kind);
     record.isSystemClip = true;
     if (!copy.title.isEmpty())
         record.clipText = copy.title;
 
     bool remind = false;
-    if (copiedCliset != ClipSetName::History && ++copyCounter >= kReminderInterval) {
-        copyCounter = 0;
+    if (m_copyTarget != ClipSetName::History && ++m_copiesSinceReminder >= kReminderInterval) {
+        m_copiesSinceReminder = 0;
         remind = true;
     }
 
@@ -289,7 +304,7 @@ bool Clipboard::captureNewClip(const ClipboardSnapshot& snapshot)
 void Clipboard::captured(const ClipData& record, qint64 count, bool remind)
 {
     Q_EMIT copyCommitted(count);
-    const QList<NewCopyHook> hooks = onNewCopyHooks;
+    const QList<NewCopyHook> hooks = m_copyHooks;
     for (const NewCopyHook& hook : hooks)
         hook(record);
     if (remind)
@@ -305,8 +320,8 @@ void Clipboard::remindOfCopyTarget(const QString& target)
     request.style = AlertStyle::Informational;
     if (m_services.alert.run(request) != 0)
         return;
-    copyCounter = 0;
-    copiedCliset = ClipSetName::History;
+    m_copiesSinceReminder = 0;
+    m_copyTarget = ClipSetName::History;
 }
 
 // ---------------------------------------------------------------------------
@@ -445,7 +460,8 @@ void Clipboard::pasteClip(const ClipDictionary& dictionary, const QString& kind)
 
 void Clipboard::pasteQueuedClip()
 {
-    m_paster->pasteClip(queClipDict, queCategory, 0);
+    const QueuedPaste queued = m_queuedPaste.value_or(QueuedPaste{});
+    m_paster->pasteClip(queued.dictionary, queued.kind, 0);
 }
 
 void Clipboard::pasteClipFromMenu(const ClipDictionary& dictionary, const QString& kind)

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Alert;
 class ClipPaster;
@@ -83,17 +84,18 @@ public:
     bool keyIsDown() const { return m_keyIsDown; }
     void setKeyIsDown(bool down);
     // The clip data dictionaries of a multiple paste, in paste order.
-    QList<ClipDictionary> multiplePasteQueue;
+    const QList<ClipDictionary>& multiplePasteQueue() const { return m_multiplePasteQueue; }
+    void setMultiplePasteQueue(const QList<ClipDictionary>& queue) { m_multiplePasteQueue = queue; }
+    void queueForMultiplePaste(const ClipDictionary& dictionary);
+    void clearMultiplePasteQueue() { m_multiplePasteQueue.clear(); }
     // The clipboard change count last seen: a different one is a new copy.
-    // A writer whose write must not become a clip stores the clipboard's
-    // count after its write here.
-    qint64 changeCount = 0;
+    qint64 seenChangeCount() const { return m_changeCount; }
+    // A writer whose write must not become a clip hands in the clipboard's
+    // count after its write.
+    void adoptChangeCount(qint64 count);
     // Called in order with the record of each captured clip, after the store
     // has taken it.
-    QList<NewCopyHook> onNewCopyHooks;
-    QList<std::function<void()>> onRemovedCopyHooks;
-    // One-shot: the next copy is appended to the newest clip.
-    bool clipAppend = false;
+    void addCopyHook(NewCopyHook hook);
     // A copy that holds more than this is prepared on a worker, as one that
     // may show a picture is.
     static constexpr qint64 kLargeCopyBytes = 512 * 1024;
@@ -106,14 +108,20 @@ public:
     // Appends the next copy to the newest clip, if it comes within
     // kAppendWaitMs; append mode ends then in any case.
     void appendNextCopy();
-    // The clip set that receives captured clips, and the number of captures
-    // into another set than "History" since the last reminder.
-    QString copiedCliset;
-    int copyCounter = 0;
-    // The paste queued by a click on a row of a status-item clip menu.
-    bool shouldPaste = false;
-    ClipDictionary queClipDict;
-    QString queCategory;
+    bool appendsNextCopy() const { return m_appendNextCopy; }
+    // The clip set that receives captured clips ("History" unless the user
+    // chose another).
+    QString copyTarget() const { return m_copyTarget; }
+    void setCopyTarget(const QString& clipSetName) { m_copyTarget = clipSetName; }
+    // The captures into another set than "History" since the user was last
+    // reminded of it; the count starts again when the user picks a target.
+    int copiesSinceReminder() const { return m_copiesSinceReminder; }
+    void restartCopyReminder() { m_copiesSinceReminder = 0; }
+    // The paste queued by a click on a row of a tray clip menu, pasted by
+    // pasteQueuedClip() once the menu has closed.
+    void queuePaste(const ClipDictionary& dictionary, const QString& kind);
+    bool hasQueuedPaste() const { return m_queuedPaste.has_value(); }
+    void dropQueuedPaste() { m_queuedPaste.reset(); }
 
     // --- Watching the clipboard -------------------------------------------
     // Starts the tick on every change the clipboard reports (and once now,
@@ -214,7 +222,6 @@ private:
     void captured(const ClipData& record, qint64 changeCount, bool remind);
     void remindOfCopyTarget(const QString& target);
     void scheduleTick();
-    void adoptChangeCount(qint64 count);
 
     ClipboardServices m_services;
     ClipboardShell* m_shell = nullptr;
@@ -232,6 +239,18 @@ private:
     bool m_tickScheduled = false;
     // Copies read while a commit was under way, waiting their turn.
     QList<ClipboardSnapshot> m_waitingCopies;
+    QList<ClipDictionary> m_multiplePasteQueue;
+    qint64 m_changeCount = 0;
+    QList<NewCopyHook> m_copyHooks;
+    // One-shot: the next copy is appended to the newest clip.
+    bool m_appendNextCopy = false;
+    QString m_copyTarget;
+    int m_copiesSinceReminder = 0;
+    struct QueuedPaste {
+        ClipDictionary dictionary;
+        QString kind;
+    };
+    std::optional<QueuedPaste> m_queuedPaste;
     // Ends append mode when its copy doesn't come.
     QTimer m_appendWait;
 };

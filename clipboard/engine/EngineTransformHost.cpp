@@ -23,7 +23,7 @@ SystemClipboard& EngineTransformHost::systemClipboard()
 
 void EngineTransformHost::adoptChangeCount()
 {
-    m_clipboard.changeCount = m_clipboard.systemClipboard().changeCount();
+    m_clipboard.adoptChangeCount(m_clipboard.systemClipboard().changeCount());
 }
 
 void EngineTransformHost::playPasteSound()

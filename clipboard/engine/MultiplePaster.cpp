@@ -17,7 +17,7 @@ void MultiplePaster::pasteMultiple()
     m_pastedInRun = false;
     if (!m_clipboard.m_paster->passesAccessibilityGate())
         return;
-    if (m_clipboard.multiplePasteQueue.isEmpty())
+    if (m_clipboard.m_multiplePasteQueue.isEmpty())
         return;
     m_running = true;
     m_underWay = m_clipboard.m_paster->pasteUnderWay();
@@ -30,19 +30,19 @@ void MultiplePaster::pasteFirstQueuedClip(quint64 run)
         return;
     ClipPaster& paster = *m_clipboard.m_paster;
     const bool plainText = m_clipboard.def().boolForKey(DefaultsKey::PastePlainText);
-    while (!m_clipboard.multiplePasteQueue.isEmpty()) {
+    while (!m_clipboard.m_multiplePasteQueue.isEmpty()) {
         if (!paster.passesGates()) {
             // The run stops; what is left stays queued until the next run.
             stop();
             return;
         }
-        const ClipDictionary entry = m_clipboard.multiplePasteQueue.first();
+        const ClipDictionary entry = m_clipboard.m_multiplePasteQueue.first();
         // The queue holds no kinds: in plain-text mode every entry is
         // pasted as its text, and one without text is dropped at once.
         const std::optional<ClipPaster::ClipWrite> write =
             paster.writeClip(entry, QString(), plainText);
         if (!write) {
-            m_clipboard.multiplePasteQueue.removeFirst();
+            m_clipboard.m_multiplePasteQueue.removeFirst();
             continue;
         }
         paster.applyOwnWriteRule(write->changeCount);
@@ -68,9 +68,9 @@ void MultiplePaster::continueMultiplePaste(quint64 run, bool stillCurrent)
         stop();
         return;
     }
-    if (!m_clipboard.multiplePasteQueue.isEmpty())
-        m_clipboard.multiplePasteQueue.removeFirst();
-    if (!m_clipboard.multiplePasteQueue.isEmpty()) {
+    if (!m_clipboard.m_multiplePasteQueue.isEmpty())
+        m_clipboard.m_multiplePasteQueue.removeFirst();
+    if (!m_clipboard.m_multiplePasteQueue.isEmpty()) {
         if (!m_clipboard.m_paster->passesAccessibilityGate()) {
             stop();
             return;

@@ -55,7 +55,7 @@ struct MenuClipsAhead {
 struct ClipMenuHooks {
     // --- The clipboard engine ------------------------------------------
     // Stores the clip as the paste a closing menu carries out (the engine's
-    // shouldPaste, queClipDict and queCategory).
+    // queued paste).
     std::function<void(const ClipDictionary&, const QString& category)> queuePaste;
     std::function<bool()> shouldPaste;
     // Pastes the queued clip and clears the flag.

@@ -21,14 +21,12 @@ void plugClipMenusIntoShell(ApplicationShell& shell, ClipMenuServices& services)
     // A row click leaves the clip with the engine, and the menu pastes it
     // once it has closed; the main controller gives back the menu's hot key.
     hooks.queuePaste = [&clipboard](const ClipDictionary& dictionary, const QString& category) {
-        clipboard.queClipDict = dictionary;
-        clipboard.queCategory = category;
-        clipboard.shouldPaste = true;
+        clipboard.queuePaste(dictionary, category);
     };
-    hooks.shouldPaste = [&clipboard] { return clipboard.shouldPaste; };
+    hooks.shouldPaste = [&clipboard] { return clipboard.hasQueuedPaste(); };
     hooks.pasteQueuedClip = [&clipboard] {
         clipboard.pasteQueuedClip();
-        clipboard.shouldPaste = false;
+        clipboard.dropQueuedPaste();
     };
     hooks.pastePlainText = [&clipboard](const QString& text) { clipboard.pastePlainText(text); };
     hooks.pasteClipFromMenu = [&clipboard](const ClipDictionary& dictionary,

@@ -44,17 +44,17 @@ TEST_F(ApplicationShellHotKeyTest, CopyToASetCountsTheSetsAfterHistory)
                  {4, QString()}};
     for (const auto& c : cases) {
         keys.clear();
-        clipboard->copiedCliset = ClipSetName::History;
+        clipboard->setCopyTarget(ClipSetName::History);
         shell->copyToClipSet(c.number);
         if (c.target.isEmpty()) {
-            EXPECT_EQ(clipboard->copiedCliset, "History");
+            EXPECT_EQ(clipboard->copyTarget(), "History");
             spin(50);
             EXPECT_TRUE(keys.sent().isEmpty());
             continue;
         }
-        EXPECT_EQ(clipboard->copiedCliset, c.target);
+        EXPECT_EQ(clipboard->copyTarget(), c.target);
         ASSERT_TRUE(waitFor([&] { return keys.sent().contains(QStringLiteral("copy")); }, 2000));
-        ASSERT_TRUE(waitFor([&] { return clipboard->copiedCliset == "History"; }, 2000));
+        ASSERT_TRUE(waitFor([&] { return clipboard->copyTarget() == "History"; }, 2000));
     }
 }
 
@@ -62,16 +62,16 @@ TEST_F(ApplicationShellHotKeyTest, AfterACopyToASetTheChosenTargetComesBack)
 {
     setsFavoritesAB();
     createShell();
-    clipboard->copiedCliset = QStringLiteral("B");
+    clipboard->setCopyTarget(QStringLiteral("B"));
     shell->copyToClipSet(2);
-    EXPECT_EQ(clipboard->copiedCliset, "A");
-    ASSERT_TRUE(waitFor([&] { return clipboard->copiedCliset != "A"; }, 2000));
-    EXPECT_EQ(clipboard->copiedCliset, "B");
+    EXPECT_EQ(clipboard->copyTarget(), "A");
+    ASSERT_TRUE(waitFor([&] { return clipboard->copyTarget() != "A"; }, 2000));
+    EXPECT_EQ(clipboard->copyTarget(), "B");
 
     shell->copyTextAction(QStringLiteral("Favorites"));
-    EXPECT_EQ(clipboard->copiedCliset, "Favorites");
-    ASSERT_TRUE(waitFor([&] { return clipboard->copiedCliset != "Favorites"; }, 2000));
-    EXPECT_EQ(clipboard->copiedCliset, "B");
+    EXPECT_EQ(clipboard->copyTarget(), "Favorites");
+    ASSERT_TRUE(waitFor([&] { return clipboard->copyTarget() != "Favorites"; }, 2000));
+    EXPECT_EQ(clipboard->copyTarget(), "B");
 }
 
 TEST_F(ApplicationShellHotKeyTest, AFullSetShowsTheLimitAlertAndCopiesNothing)
@@ -87,10 +87,10 @@ TEST_F(ApplicationShellHotKeyTest, AFullSetShowsTheLimitAlertAndCopiesNothing)
     EXPECT_EQ(alerts.requests.first().informativeText,
               "Increasing clips limit required more Memory for app to work smoothly.");
     EXPECT_TRUE(keys.sent().isEmpty());
-    EXPECT_EQ(clipboard->copiedCliset, "History");
+    EXPECT_EQ(clipboard->copyTarget(), "History");
     settings->setInteger(DefaultsKey::ClipsLimit, 0);
     shell->copyToClipSet(2);
-    EXPECT_EQ(clipboard->copiedCliset, "A");
+    EXPECT_EQ(clipboard->copyTarget(), "A");
 }
 
 TEST_F(ApplicationShellHotKeyTest, ChoosingTheCopyTargetTellsTheUser)
@@ -101,7 +101,7 @@ TEST_F(ApplicationShellHotKeyTest, ChoosingTheCopyTargetTellsTheUser)
 
     ASSERT_TRUE(hotKeys.identifiers().isEmpty());
     shell->selectCopyTargetClipSet(2);
-    EXPECT_EQ(clipboard->copiedCliset, "A");
+    EXPECT_EQ(clipboard->copyTarget(), "A");
     EXPECT_TRUE(store->isFirstCopy());
     ASSERT_EQ(alerts.requests.size(), 1);
     EXPECT_EQ(alerts.requests[0].buttons, QStringList({ok}));
@@ -115,7 +115,7 @@ TEST_F(ApplicationShellHotKeyTest, ChoosingTheCopyTargetTellsTheUser)
 
     store->setFirstCopy(false);
     shell->selectCopyTargetClipSet(0);
-    EXPECT_EQ(clipboard->copiedCliset, "History");
+    EXPECT_EQ(clipboard->copyTarget(), "History");
     EXPECT_FALSE(store->isFirstCopy());
     ASSERT_EQ(alerts.requests.size(), 2);
     EXPECT_EQ(alerts.requests[1].messageText, "Each, 'Copy', now saves to \nClip Set \"History\"");
@@ -131,7 +131,7 @@ TEST_F(ApplicationShellHotKeyTest, ChoosingTheCopyTargetTellsTheUser)
     alerts.queueAnswer(0);
     shell->selectCopyTargetClipSet(5);
     EXPECT_EQ(shell->trayController()->clipManagerWindows().clipManagers().size(), 1);
-    EXPECT_EQ(clipboard->copiedCliset, "History");
+    EXPECT_EQ(clipboard->copyTarget(), "History");
     shell->trayController()->closeAllClipManagers();
 }
 
@@ -307,7 +307,7 @@ TEST_F(ApplicationShellHotKeyTest, TheAppendKeyMakesTheNextCopyExtendTheNewestCl
 {
     createShell();
     shell->copyHotKey();
-    EXPECT_TRUE(clipboard->clipAppend);
+    EXPECT_TRUE(clipboard->appendsNextCopy());
     EXPECT_EQ(keys.sent(), QStringList({"copy"}));
 }
 

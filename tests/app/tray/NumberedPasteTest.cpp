@@ -36,7 +36,7 @@ protected:
     QStringList queued() const
     {
         QStringList texts;
-        for (const ClipDictionary& entry : clipboard->multiplePasteQueue)
+        for (const ClipDictionary& entry : clipboard->multiplePasteQueue())
             texts << QString::fromUtf8(entry.value(QString(ClipboardType::String)));
         return texts;
     }
@@ -108,7 +108,7 @@ TEST_F(NumberedPasteTest, NumbersInASortedSetAreThoseOfItsRows)
     systemClipboard.clearWrites();
     controller()->pasteClipByNumber(QStringLiteral("1.1-2"));
     EXPECT_EQ(queued(), QStringList({"banana", "cherry"}));
-    clipboard->multiplePasteQueue.clear();
+    clipboard->clearMultiplePasteQueue();
     keys.clear();
     systemClipboard.clearWrites();
     settings->setString(DefaultsKey::SortMenu, QString(SortMenuValue::SortByDate));
@@ -145,10 +145,11 @@ TEST_F(NumberedPasteTest, ABadRangeEmptiesTheQueueAndPastesNothing)
     history({{QStringLiteral("h1")}, {QStringLiteral("h0")}});
     ready();
     for (const char* text : {"3-1", "5-", "-5", "1.2.3", ".5", "2.", "2.-5", ".1-5"}) {
-        clipboard->multiplePasteQueue = {ClipDictionary{{QString(ClipboardType::String), "left"}}};
+        clipboard->setMultiplePasteQueue(
+            {ClipDictionary{{QString(ClipboardType::String), "left"}}});
         controller()->pasteClipByNumber(QString::fromLatin1(text));
         if (QString::fromLatin1(text).contains(QLatin1Char('-')))
-            EXPECT_TRUE(clipboard->multiplePasteQueue.isEmpty()) << text;
+            EXPECT_TRUE(clipboard->multiplePasteQueue().isEmpty()) << text;
         spin(20);
     }
     EXPECT_FALSE(keys.sent().contains(QStringLiteral("paste")));

@@ -444,11 +444,11 @@ TEST_F(StatusMenuTest, ARowClickedPastesItsClipAfterTheMenuHasClosed)
     main->popup(QPoint(10, 10));
     main->hide(); // the menu closes first, then the row's action runs
     older->trigger();
-    EXPECT_TRUE(clipboard->shouldPaste);
+    EXPECT_TRUE(clipboard->hasQueuedPaste());
     EXPECT_TRUE(keys.sent().isEmpty());
     ASSERT_TRUE(waitFor([&] { return keys.sent().contains(QStringLiteral("paste")); }, 3000));
     EXPECT_TRUE(writtenTexts().contains(QStringLiteral("older")));
-    EXPECT_FALSE(clipboard->shouldPaste);
+    EXPECT_FALSE(clipboard->hasQueuedPaste());
 }
 
 TEST_F(StatusMenuTest, PlainRowsMaskConcealedClipsWhilePasswordsAreHidden)
@@ -512,13 +512,12 @@ TEST_F(StatusMenuTest, TheClipMenusCanBeReplacedByAnotherMenuClass)
     EXPECT_EQ(controller()->favoritesMenu()->actions().size(), 3);
 
     // Such a menu runs the queued paste itself: closing it pastes nothing here.
-    clipboard->shouldPaste = true;
-    clipboard->queClipDict = ClipDictionary{{QString(ClipboardType::String), "x"}};
+    clipboard->queuePaste(ClipDictionary{{QString(ClipboardType::String), "x"}}, QString());
     main->popup(QPoint(10, 10));
     main->hide();
     spin(400);
     EXPECT_TRUE(keys.sent().isEmpty());
-    EXPECT_TRUE(clipboard->shouldPaste);
+    EXPECT_TRUE(clipboard->hasQueuedPaste());
 }
 
 // The clipboard is polled on the GUI thread's event loop, so copies are taken

@@ -32,9 +32,9 @@ TEST_F(AppendMode, NextCopyIsJoinedToTheNewestClip)
     copyAndWait(QStringLiteral("abc"));
     const qint64 copiedChars = settings->integerForKey(StatsKey::ClipCopiedCharsCount);
     systemClipboard.clearWrites();
-    clipboard->clipAppend = true;
+    clipboard->appendNextCopy();
     systemClipboard.simulateCopyText(QStringLiteral("def"));
-    ASSERT_TRUE(waitFor([&] { return !clipboard->clipAppend; }));
+    ASSERT_TRUE(waitFor([&] { return !clipboard->appendsNextCopy(); }));
     EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("abc\ndef")});
     EXPECT_EQ(settings->integerForKey(StatsKey::ClipCopiedCharsCount), copiedChars + 7);
     EXPECT_EQ(shell.calls, QStringList{QStringLiteral("feedback")});
@@ -51,32 +51,33 @@ TEST_F(AppendMode, AppendModeEndsWhenItsCopyDoesNotCome)
 {
     copyAndWait(QStringLiteral("abc"));
     clipboard->appendNextCopy();
-    EXPECT_TRUE(clipboard->clipAppend);
-    EXPECT_TRUE(waitFor([&] { return !clipboard->clipAppend; }, Clipboard::kAppendWaitMs + 1000));
+    EXPECT_TRUE(clipboard->appendsNextCopy());
+    EXPECT_TRUE(
+        waitFor([&] { return !clipboard->appendsNextCopy(); }, Clipboard::kAppendWaitMs + 1000));
     copyAndWait(QStringLiteral("much later"));
     EXPECT_EQ(textsOf(QStringLiteral("History")),
               (QStringList{QStringLiteral("much later"), QStringLiteral("abc")}));
     // A copy within the bound is appended, and ends append mode.
     clipboard->appendNextCopy();
     systemClipboard.simulateCopyText(QStringLiteral("def"));
-    ASSERT_TRUE(waitFor([&] { return !clipboard->clipAppend; }));
+    ASSERT_TRUE(waitFor([&] { return !clipboard->appendsNextCopy(); }));
     EXPECT_EQ(textsOf(QStringLiteral("History")),
               (QStringList{QStringLiteral("much later\ndef"), QStringLiteral("abc")}));
 }
 
 TEST_F(AppendMode, WithNothingToJoinTheCopyBecomesANewClip)
 {
-    clipboard->clipAppend = true;
+    clipboard->appendNextCopy();
     systemClipboard.simulateCopyText(QStringLiteral("first ever"));
     ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }));
-    EXPECT_FALSE(clipboard->clipAppend);
+    EXPECT_FALSE(clipboard->appendsNextCopy());
     EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("first ever")});
 }
 
 TEST_F(AppendMode, CopiedFilesBecomeTheirPathsAsANewClip)
 {
     copyAndWait(QStringLiteral("abc"));
-    clipboard->clipAppend = true;
+    clipboard->appendNextCopy();
     ClipboardContent files;
     files.setData(ClipboardType::FileURL,
                   clipboardDataFromFileUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a b.txt"))}));
@@ -94,12 +95,12 @@ TEST_F(AppendMode, RichTextIsJoinedAndWebFormsDropped)
     first.setData(ClipboardType::HTML, "<p>one</p>");
     systemClipboard.simulateCopy(first);
     ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }));
-    clipboard->clipAppend = true;
+    clipboard->appendNextCopy();
     ClipboardContent second;
     second.setString(ClipboardType::String, QStringLiteral("two"));
     second.setData(ClipboardType::RTF, Rtf::fromPlainText(QStringLiteral("two")));
     systemClipboard.simulateCopy(second);
-    ASSERT_TRUE(waitFor([&] { return !clipboard->clipAppend; }));
+    ASSERT_TRUE(waitFor([&] { return !clipboard->appendsNextCopy(); }));
     const ClipDictionary merged = newestClip().clipDictionary();
     EXPECT_EQ(merged.value(ClipboardType::String), "one\ntwo");
     EXPECT_EQ(Rtf::plainText(merged.value(ClipboardType::RTF)), QStringLiteral("one\ntwo"));

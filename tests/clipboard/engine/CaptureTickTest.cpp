@@ -21,7 +21,7 @@ TEST_F(CaptureTick, WhatIsOnTheClipboardAtStartIsNotCaptured)
     systemClipboard.simulateCopyText(QStringLiteral("after"));
     ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }));
     EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("after")});
-    EXPECT_EQ(clipboard->changeCount, systemClipboard.changeCount());
+    EXPECT_EQ(clipboard->seenChangeCount(), systemClipboard.changeCount());
 }
 
 TEST_F(CaptureTick, EveryCopyBecomesExactlyOneClipWithinMilliseconds)
@@ -51,7 +51,7 @@ TEST_F(CaptureTick, NothingRunsWhileNobodyCopiesAndACopyIsTakenAtOnce)
         EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
     systemClipboard.simulateCopyText(QStringLiteral("noticed"));
     ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }));
-    EXPECT_EQ(clipboard->changeCount, systemClipboard.changeCount());
+    EXPECT_EQ(clipboard->seenChangeCount(), systemClipboard.changeCount());
 }
 
 TEST_F(CaptureTick, ACopyMadeBeforeTheWatchStartsIsTakenWhenItStarts)
@@ -69,7 +69,7 @@ TEST_F(CaptureTick, ClipIsCommittedBeforeTheHooksRun)
 {
     createEngine();
     QStringList seenInStore;
-    clipboard->onNewCopyHooks.append([&](const ClipData& record) {
+    clipboard->addCopyHook([&](const ClipData& record) {
         seenInStore = textsOf(QStringLiteral("History"));
         EXPECT_EQ(record.clipText, QStringLiteral("hooked"));
         EXPECT_EQ(record.category, ClipKind::Text);
@@ -86,11 +86,13 @@ TEST_F(CaptureTick, EmptiedClipboardAndVanishedOwnerGiveNoClip)
     createEngine();
     clipboard->startWatching();
     systemClipboard.simulateClear();
-    ASSERT_TRUE(waitFor([&] { return clipboard->changeCount == systemClipboard.changeCount(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return clipboard->seenChangeCount() == systemClipboard.changeCount(); }));
 
     systemClipboard.setNextReadIncomplete(true);
     systemClipboard.simulateCopyText(QStringLiteral("owner died while we read"));
-    ASSERT_TRUE(waitFor([&] { return clipboard->changeCount == systemClipboard.changeCount(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return clipboard->seenChangeCount() == systemClipboard.changeCount(); }));
     spin(150);
     EXPECT_EQ(clipCount(QStringLiteral("History")), 0);
 }
@@ -127,9 +129,9 @@ TEST_F(CaptureTick, KindTitleAndTargetSetGoIntoTheRecord)
 {
     createEngine();
     store->addClipSet(QStringLiteral("Work"));
-    clipboard->copiedCliset = QStringLiteral("Work");
+    clipboard->setCopyTarget(QStringLiteral("Work"));
     QList<ClipData> records;
-    clipboard->onNewCopyHooks.append([&](const ClipData& record) { records << record; });
+    clipboard->addCopyHook([&](const ClipData& record) { records << record; });
     ClipboardContent copy;
     copy.setString(ClipboardType::String, QStringLiteral("https://example.org/x"));
     copy.setData(QStringLiteral("text/x-moz-url-priv"), "private");
@@ -150,8 +152,13 @@ TEST_F(CaptureTick, ReminderComesAfterTheCommitAndTheTickIsNotReentered)
     createEngine();
     clipboard->startWatching();
     store->addClipSet(QStringLiteral("Work"));
-    clipboard->copiedCliset = QStringLiteral("Work");
-    clipboard->copyCounter = 5;
+    clipboard->setCopyTarget(QStringLiteral("Work"));
+    // Five copies into Work: the next one brings the reminder.
+    for (int i = 1; i <= 5; ++i) {
+        systemClipboard.simulateCopyText(QStringLiteral("copy %1").arg(i));
+        ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("Work")) == i; }));
+    }
+    ASSERT_EQ(clipboard->copiesSinceReminder(), 5);
     int clipsWhileAsking = -1;
     alerts.responder = [&](const AlertRequest& request) {
         EXPECT_EQ(request.messageText,
@@ -170,21 +177,23 @@ TEST_F(CaptureTick, ReminderComesAfterTheCommitAndTheTickIsNotReentered)
     spin(250);
     // The copy was stored once, before the question, and the ticks under
     // the open alert did not store it again.
-    EXPECT_EQ(clipsWhileAsking, 1);
-    EXPECT_EQ(textsOf(QStringLiteral("Work")), QStringList{QStringLiteral("sixth")});
+    EXPECT_EQ(clipsWhileAsking, 6);
+    EXPECT_EQ(textsOf(QStringLiteral("Work")).size(), 6);
+    EXPECT_EQ(textsOf(QStringLiteral("Work")).first(), QStringLiteral("sixth"));
     // "Yes": the next copies go to History.
-    EXPECT_EQ(clipboard->copiedCliset, QStringLiteral("History"));
-    EXPECT_EQ(clipboard->copyCounter, 0);
+    EXPECT_EQ(clipboard->copyTarget(), QStringLiteral("History"));
+    EXPECT_EQ(clipboard->copiesSinceReminder(), 0);
     systemClipboard.simulateCopyText(QStringLiteral("seventh"));
     ASSERT_TRUE(waitFor([&] { return textsOf(QStringLiteral("History")).first() == "seventh"; }));
-    EXPECT_EQ(textsOf(QStringLiteral("Work")), QStringList{QStringLiteral("sixth")});
+    EXPECT_EQ(textsOf(QStringLiteral("Work")).size(), 6);
+    EXPECT_EQ(textsOf(QStringLiteral("Work")).first(), QStringLiteral("sixth"));
 }
 
 TEST_F(CaptureTick, NotYetKeepsTheTargetAndAsksAgainAfterSixMore)
 {
     createEngine();
     store->addClipSet(QStringLiteral("Work"));
-    clipboard->copiedCliset = QStringLiteral("Work");
+    clipboard->setCopyTarget(QStringLiteral("Work"));
     alerts.defaultAnswer = AlertAnswer{1, false};
     clipboard->startWatching();
     for (int i = 0; i < 12; ++i) {
@@ -192,7 +201,7 @@ TEST_F(CaptureTick, NotYetKeepsTheTargetAndAsksAgainAfterSixMore)
         ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("Work")) == i + 1; }));
     }
     EXPECT_EQ(alerts.requests.size(), 2);
-    EXPECT_EQ(clipboard->copiedCliset, QStringLiteral("Work"));
+    EXPECT_EQ(clipboard->copyTarget(), QStringLiteral("Work"));
 }
 
 TEST_F(CaptureTick, PasteCountersCountWhatWasPasted)
@@ -209,8 +218,13 @@ TEST_F(CaptureTick, CopiesArrivingWhileTheEngineIsBusyAreAllKept)
     createEngine();
     clipboard->startWatching();
     store->addClipSet(QStringLiteral("Work"));
-    clipboard->copiedCliset = QStringLiteral("Work");
-    clipboard->copyCounter = 5;
+    clipboard->setCopyTarget(QStringLiteral("Work"));
+    // Five copies into Work: the next one brings the reminder.
+    for (int i = 1; i <= 5; ++i) {
+        systemClipboard.simulateCopyText(QStringLiteral("copy %1").arg(i));
+        ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("Work")) == i; }));
+    }
+    ASSERT_EQ(clipboard->copiesSinceReminder(), 5);
     alerts.responder = [&](const AlertRequest&) {
         // Two more copies while the question is up.
         systemClipboard.simulateCopyText(QStringLiteral("second"));
@@ -220,11 +234,12 @@ TEST_F(CaptureTick, CopiesArrivingWhileTheEngineIsBusyAreAllKept)
         return AlertAnswer{1, false};
     };
     systemClipboard.simulateCopyText(QStringLiteral("first"));
-    ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("Work")) == 3; }));
+    ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("Work")) == 8; }));
     spin(150);
     EXPECT_EQ(
-        textsOf(QStringLiteral("Work")),
+        textsOf(QStringLiteral("Work")).mid(0, 3),
         (QStringList{QStringLiteral("third"), QStringLiteral("second"), QStringLiteral("first")}));
+    EXPECT_EQ(clipCount(QStringLiteral("Work")), 8);
 }
 
 TEST_F(CaptureTick, CopiesReadBeforeTheEngineGetsToThemAreNotLost)

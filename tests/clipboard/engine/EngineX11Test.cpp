@@ -108,7 +108,7 @@ TEST_F(EngineX11, ACopyReachesTheStoreFromTheClipboardsEventWithNoTimerRunning)
     ASSERT_TRUE(waitFor([&] { return historyTexts().size() == 2; }, 10000));
     EXPECT_EQ(historyTexts(),
               (QStringList{QStringLiteral("second by event"), QStringLiteral("first by event")}));
-    EXPECT_EQ(engine->clipboard->changeCount, engine->systemClipboard.changeCount());
+    EXPECT_EQ(engine->clipboard->seenChangeCount(), engine->systemClipboard.changeCount());
 }
 
 TEST_F(EngineX11, ABurstOfCopiesTenMillisecondsApartGivesEachCopyReadOnceInOrder)
@@ -251,12 +251,12 @@ TEST_F(EngineX11, MultiplePasteTypesEveryQueuedClipIntoARealEntry)
     for (const char* text : {"one ", "two ", "three"}) {
         ClipDictionary clip;
         clip.insert(ClipboardType::String, text);
-        engine->clipboard->multiplePasteQueue.append(clip);
+        engine->clipboard->queueForMultiplePaste(clip);
     }
     engine->clipboard->pasteMultiple();
     EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("one two three"); }, 15000))
         << entry.text().toStdString() << " keys " << entry.keys().join(u',').toStdString();
-    EXPECT_TRUE(waitFor([&] { return engine->clipboard->multiplePasteQueue.isEmpty(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return engine->clipboard->multiplePasteQueue().isEmpty(); }, 5000));
 }
 
 TEST_F(EngineX11, PasteDeliversExactlyTheClipsRepresentations)

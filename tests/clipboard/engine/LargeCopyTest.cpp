@@ -98,7 +98,7 @@ TEST_F(LargeCopy, CopiesMadeWhileAPictureIsPreparedFollowItInOrder)
     EXPECT_EQ(clips[2].category, ClipKind::Image);
     EXPECT_TRUE(clips[0].isSystemClip);
     EXPECT_FALSE(clips[2].isSystemClip);
-    EXPECT_EQ(clipboard->changeCount, systemClipboard.changeCount());
+    EXPECT_EQ(clipboard->seenChangeCount(), systemClipboard.changeCount());
 }
 
 TEST_F(LargeCopy, ASmallTextIsStoredAtOnce)

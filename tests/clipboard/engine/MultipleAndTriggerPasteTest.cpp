@@ -37,9 +37,9 @@ protected:
 
 TEST_F(PasteRun, PastesEveryQueuedClipHalfASecondApartThenRestores)
 {
-    clipboard->multiplePasteQueue = {textClip(QStringLiteral("one")),
-                                     textClip(QStringLiteral("two")),
-                                     textClip(QStringLiteral("three"))};
+    clipboard->setMultiplePasteQueue({textClip(QStringLiteral("one")),
+                                      textClip(QStringLiteral("two")),
+                                      textClip(QStringLiteral("three"))});
     QElapsedTimer clock;
     clock.start();
     QList<qint64> times;
@@ -59,7 +59,7 @@ TEST_F(PasteRun, PastesEveryQueuedClipHalfASecondApartThenRestores)
     EXPECT_EQ(environment.sounds, (QStringList{QStringLiteral("Purr"), QStringLiteral("Purr"),
                                                QStringLiteral("Purr")}));
     EXPECT_EQ(settings->integerForKey(StatsKey::ClipPastesCount), 3);
-    EXPECT_TRUE(clipboard->multiplePasteQueue.isEmpty());
+    EXPECT_TRUE(clipboard->multiplePasteQueue().isEmpty());
     spin(150);
     EXPECT_EQ(clipCount(QStringLiteral("History")), 1);
 }
@@ -67,8 +67,8 @@ TEST_F(PasteRun, PastesEveryQueuedClipHalfASecondApartThenRestores)
 TEST_F(PasteRun, PlainTextModeDropsClipsWithoutTextAtOnce)
 {
     settings->setBool(DefaultsKey::PastePlainText, true);
-    clipboard->multiplePasteQueue = {textClip(QStringLiteral("one")), imageClip(),
-                                     textClip(QStringLiteral("two"))};
+    clipboard->setMultiplePasteQueue(
+        {textClip(QStringLiteral("one")), imageClip(), textClip(QStringLiteral("two"))});
     clipboard->pasteMultiple();
     ASSERT_TRUE(waitFor([&] { return systemClipboard.writes().size() == 3; }, 3000));
     EXPECT_EQ(writtenTexts(), (QStringList{QStringLiteral("one"), QStringLiteral("two"),
@@ -78,11 +78,12 @@ TEST_F(PasteRun, PlainTextModeDropsClipsWithoutTextAtOnce)
 
 TEST_F(PasteRun, ANewRunCancelsTheOneInProgress)
 {
-    clipboard->multiplePasteQueue = {textClip(QStringLiteral("a1")), textClip(QStringLiteral("a2")),
-                                     textClip(QStringLiteral("a3"))};
+    clipboard->setMultiplePasteQueue({textClip(QStringLiteral("a1")),
+                                      textClip(QStringLiteral("a2")),
+                                      textClip(QStringLiteral("a3"))});
     clipboard->pasteMultiple();
     ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
-    clipboard->multiplePasteQueue = {textClip(QStringLiteral("b1"))};
+    clipboard->setMultiplePasteQueue({textClip(QStringLiteral("b1"))});
     clipboard->pasteMultiple();
     ASSERT_TRUE(
         waitFor([&] { return writtenTexts().contains(QStringLiteral("system clip")); }, 3000));
@@ -93,8 +94,8 @@ TEST_F(PasteRun, ANewRunCancelsTheOneInProgress)
 
 TEST_F(PasteRun, ExcludedApplicationStopsTheRunBeforeTheNextStep)
 {
-    clipboard->multiplePasteQueue = {textClip(QStringLiteral("one")),
-                                     textClip(QStringLiteral("two"))};
+    clipboard->setMultiplePasteQueue(
+        {textClip(QStringLiteral("one")), textClip(QStringLiteral("two"))});
     clipboard->pasteMultiple();
     ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
     environment.excluded = true;
@@ -178,8 +179,8 @@ TEST_F(PasteRun, TypingWaitsForThePastesUnderWay)
         {"Ctrl+Alt+V", [&] { clipboard->toggleClipboard(); }},
         {"a range",
          [&] {
-             clipboard->multiplePasteQueue = {textClip(QStringLiteral("one")),
-                                              textClip(QStringLiteral("two"))};
+             clipboard->setMultiplePasteQueue(
+                 {textClip(QStringLiteral("one")), textClip(QStringLiteral("two"))});
              clipboard->pasteMultiple();
          }},
     };

@@ -110,8 +110,7 @@ TEST_F(Paste, GatesStopEveryPasteEntryPoint)
     const auto pastes = std::vector<std::function<void()>>{
         [&] { clipboard->pasteClip(textClip(QStringLiteral("a")), ClipKind::Text); },
         [&] {
-            clipboard->queClipDict = textClip(QStringLiteral("a"));
-            clipboard->queCategory = ClipKind::Text;
+            clipboard->queuePaste(textClip(QStringLiteral("a")), ClipKind::Text);
             clipboard->pasteQueuedClip();
         },
         [&] { clipboard->pasteClipFromMenu(textClip(QStringLiteral("a")), ClipKind::Text); },
@@ -120,7 +119,7 @@ TEST_F(Paste, GatesStopEveryPasteEntryPoint)
         [&] { clipboard->pasteEmoji(QStringLiteral("a")); },
         [&] { clipboard->toggleClipboard(); },
         [&] {
-            clipboard->multiplePasteQueue = {textClip(QStringLiteral("a"))};
+            clipboard->setMultiplePasteQueue({textClip(QStringLiteral("a"))});
             clipboard->pasteMultiple();
         },
         [&] {
