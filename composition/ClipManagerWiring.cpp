@@ -72,14 +72,14 @@ void plugClipManagerIntoShell(ShellWindows& windows, const ClipManagerWiring& wi
     const ClipManagerServices* services = &part->services;
     windows.clipManagerContent = [services](const ClipManagerContent& content) -> QWidget* {
         switch (content.kind) {
-        case ClipManagerContent::Kind::newClipSet:
-            return new ClipManagerView(*services, true);
         case ClipManagerContent::Kind::showingClip:
             return new ClipManagerView(*services, content.clipSetName, content.createdDate, true);
+        case ClipManagerContent::Kind::newClipSet:
         case ClipManagerContent::Kind::plain:
             break;
         }
-        return new ClipManagerView(*services, false);
+        // A window for a new clip set makes it when the window list asks.
+        return new ClipManagerView(*services);
     };
     windows.toggleSidebar = [](QWidget* content) {
         if (auto* view = qobject_cast<ClipManagerView*>(content))

@@ -97,7 +97,7 @@ void settle()
 
 std::unique_ptr<ClipManagerView> openWindow()
 {
-    auto view = std::make_unique<ClipManagerView>(*opened().services, false);
+    auto view = std::make_unique<ClipManagerView>(*opened().services);
     view->resize(900, 560);
     view->show();
     return view;

@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -93,27 +92,19 @@ public:
     AttributedText tempSpeechTex;
     std::optional<ClipRef> dictationClip;
 
-    // --- Alert and switches ----------------------------------------------
-    bool showingAlert = false;
-    QString alertMsg;
+    // --- Switches ---------------------------------------------------------
     // The clip-information badge is shown ("ToggleStatus").
     bool toggle = false;
     bool isTapped = false;
     // The detail column is switched on.
     bool toggleClipContent = true;
     QColor clipBgColor = Qt::white;
-    // The sidebar (the clip-set pane) is shown.
-    bool sidebarShown = true;
-    QUrl fileURL;
-    bool isLoading = false;
-    QString loadError;
 
     // --- What the window was opened for -------------------------------------
     bool showSelecClip = false;
     bool selecClipFlag = false;
     QString showClipSetName = QStringLiteral("History");
     QDateTime showSelecClipDate = QDateTime::currentDateTime();
-    bool createClipSetValue = false;
 
     // Tells the views that the state changed.
     void notify() { Q_EMIT changed(); }

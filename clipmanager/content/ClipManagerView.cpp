@@ -50,12 +50,10 @@ ClipManagerModel* newContainer(const ClipManagerServices& services)
 
 } // namespace
 
-ClipManagerView::ClipManagerView(const ClipManagerServices& services, bool createClipSetValue,
-                                 QWidget* parent)
+ClipManagerView::ClipManagerView(const ClipManagerServices& services, QWidget* parent)
     : QWidget(parent), m_services(services),
       m_state(new ClipManagerState(newContainer(services), this))
 {
-    m_state->createClipSetValue = createClipSetValue;
     build();
 }
 
@@ -100,10 +98,6 @@ void ClipManagerView::build()
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(m_dropView);
-    connect(m_dropView, &FolderDropView::fileURLChanged, this, [this](const QUrl& url) {
-        m_state->fileURL = url;
-        m_state->notify();
-    });
 
     m_outer = new QSplitter(Qt::Horizontal);
     m_outer->setObjectName(QStringLiteral("ClipManagerSplit"));
@@ -198,21 +192,19 @@ void ClipManagerView::build()
 void ClipManagerView::render()
 {
     const ClipManagerState& state = *m_state;
-    m_clipSetSidebar->setVisible(state.sidebarShown);
+    m_clipSetSidebar->setVisible(m_sidebarShown);
     m_listStack->setCurrentWidget(state.selectedClipSet ? static_cast<QWidget*>(m_clipColumn)
                                                         : m_noClipSet);
     const bool detailShown = state.toggleClipContent && state.selectedClip.has_value();
     m_detail->setVisible(detailShown);
     if (detailShown)
         m_detail->showState(state);
-    if (state.showingAlert && !m_alertPending)
-        presentAlert();
 }
 
 void ClipManagerView::toggleSidebar()
 {
-    m_state->sidebarShown = !m_state->sidebarShown;
-    m_state->notify();
+    m_sidebarShown = !m_sidebarShown;
+    m_clipSetSidebar->setVisible(m_sidebarShown);
 }
 
 void ClipManagerView::copyInfo()
@@ -250,21 +242,15 @@ void ClipManagerView::onShowAlert(const QString& message)
             "An alert for the clip manager came without its message");
         return;
     }
-    m_state->alertMsg = message;
-    m_state->showingAlert = true;
-    m_state->notify();
-}
-
-void ClipManagerView::presentAlert()
-{
-    // Shown once the post that asked for it has returned.
+    m_alertMessage = message;
+    if (m_alertPending)
+        return;
+    // Shown once the emit that asked for it has returned, with the latest
+    // message asked for by then.
     m_alertPending = true;
     Dispatch::mainAsync(this, [this] {
-        const QString message = m_state->alertMsg;
-        showAlert(m_services.alert, QStringLiteral("Error"), message, this);
+        showAlert(m_services.alert, QStringLiteral("Error"), m_alertMessage, this);
         m_alertPending = false;
-        m_state->showingAlert = false;
-        m_state->notify();
     });
 }
 

@@ -36,9 +36,8 @@ class QStackedWidget;
 class ClipManagerView : public QWidget {
     Q_OBJECT
 public:
-    // A plain window, or (createClipSet) one that is to create a clip set.
-    ClipManagerView(const ClipManagerServices& services, bool createClipSetValue,
-                    QWidget* parent = nullptr);
+    // A window opened on the first clip set.
+    explicit ClipManagerView(const ClipManagerServices& services, QWidget* parent = nullptr);
     // A window opened on one clip: its set's name and its creation date.
     ClipManagerView(const ClipManagerServices& services, const QString& showClipSetName,
                     const QDateTime& showSelecClipDate, bool selecClipFlag,
@@ -47,6 +46,8 @@ public:
 
     ClipManagerState& state() const { return *m_state; }
     ClipManagerActions& actions() const { return *m_actions; }
+    // An alert asked for by the panes is about to be shown.
+    bool isAlertPending() const { return m_alertPending; }
     ClipDetailActions& detailActions() const { return *m_detailActions; }
     ClipManagerRefresh& refresh() const { return *m_refresh; }
 
@@ -77,7 +78,6 @@ private:
     void build();
     void render();
     void onShowAlert(const QString& message);
-    void presentAlert();
 
     ClipManagerServices m_services;
     ClipManagerState* m_state;
@@ -99,5 +99,9 @@ private:
     PlainClipList* m_clipListPane = nullptr;
     DetailColumn* m_detail = nullptr;
     bool m_appeared = false;
+    // The clip-set pane is shown.
+    bool m_sidebarShown = true;
+    // The message of the alert about to be shown (the latest asked for).
+    QString m_alertMessage;
     bool m_alertPending = false;
 };

@@ -144,10 +144,7 @@ QWidget* DetailColumn::providedViewer(const QString& kind, const QString& conten
     }
     if (!m_services.viewers || !m_services.viewers->hasViewer(kind))
         return nullptr;
-    ClipViewerRequest request{kind, content, {}, {}};
-    ClipManagerState* state = &m_state;
-    request.loadingChanged = [state](bool loading) { state->isLoading = loading; };
-    request.errorChanged = [state](const QString& error) { state->loadError = error; };
+    const ClipViewerRequest request{kind, content, {}, {}};
     m_provided = m_services.viewers->makeViewer(request, m_viewers);
     if (!m_provided)
         return nullptr;

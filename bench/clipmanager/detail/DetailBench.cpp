@@ -99,7 +99,7 @@ FullStore& fullStore()
 struct Window {
     Window()
     {
-        view = std::make_unique<ClipManagerView>(*fullStore().services, false);
+        view = std::make_unique<ClipManagerView>(*fullStore().services);
         view->resize(1000, 700);
         view->show();
         settle();
@@ -285,7 +285,7 @@ void BM_HugePictureBlocksTheGuiBriefly(benchmark::State& state)
     ClipManagerServices clipManager{
         *services.settings, guiUpdates, store, store, store, store, store, *services.alert};
     {
-        ClipManagerView view(clipManager, false);
+        ClipManagerView view(clipManager);
         view.resize(1000, 700);
         view.show();
         settle();

@@ -92,7 +92,7 @@ TEST_F(ClipInfoBadgeOnX11, TheBadgeShowsTheChosenClipAfterANativeViewer)
                             "height=\"20\"/>"}},
             2, QString(ClipKind::Svg));
     addText(QStringLiteral("History"), QStringLiteral("plain words"), 3);
-    ClipManagerView view(*services, false);
+    ClipManagerView view(*services);
     view.resize(1000, 600);
     view.show();
     ASSERT_TRUE(waitFor([&] { return view.windowHandle() && view.windowHandle()->isExposed(); }));

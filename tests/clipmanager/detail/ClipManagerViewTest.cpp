@@ -33,7 +33,7 @@ class ClipManagerViewTest : public ClipManagerFixture {
 protected:
     std::unique_ptr<ClipManagerView> openView()
     {
-        auto view = std::make_unique<ClipManagerView>(*services, false);
+        auto view = std::make_unique<ClipManagerView>(*services);
         view->resize(900, 500);
         view->show();
         return view;
@@ -163,7 +163,7 @@ TEST_F(ClipManagerViewTest, AlertMessagesShowAsErrorAlerts)
     EXPECT_EQ(alerts.requests.first().messageText, QStringLiteral("Error"));
     EXPECT_EQ(alerts.requests.first().informativeText, message);
     EXPECT_EQ(alerts.requests.first().buttons, QStringList{QStringLiteral("OK")});
-    ASSERT_TRUE(waitFor([&] { return !view->state().showingAlert; }));
+    ASSERT_TRUE(waitFor([&] { return !view->isAlertPending(); }));
 
     // Without a message: one console line, no alert.
     Q_EMIT view->state().alertRequested(QString());

@@ -36,7 +36,7 @@ class DetailPaneTest : public ClipManagerFixture {
 protected:
     std::unique_ptr<ClipManagerView> openView()
     {
-        auto view = std::make_unique<ClipManagerView>(*services, false);
+        auto view = std::make_unique<ClipManagerView>(*services);
         view->resize(1000, 700);
         view->show();
         view->activateWindow();

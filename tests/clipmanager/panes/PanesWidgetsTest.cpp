@@ -32,7 +32,7 @@ class PanesWidgetsTest : public ClipManagerFixture {
 protected:
     std::unique_ptr<ClipManagerView> openView()
     {
-        auto view = std::make_unique<ClipManagerView>(*services, false);
+        auto view = std::make_unique<ClipManagerView>(*services);
         view->resize(1000, 600);
         view->show();
         settle();
