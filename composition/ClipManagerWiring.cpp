@@ -73,7 +73,7 @@ void plugClipManagerIntoShell(ShellWindows& windows, const ClipManagerWiring& wi
     windows.clipManagerContent = [services](const ClipManagerContent& content) -> QWidget* {
         switch (content.kind) {
         case ClipManagerContent::Kind::showingClip:
-            return new ClipManagerView(*services, content.clipSetName, content.createdDate, true);
+            return new ClipManagerView(*services, content.clipSetName, content.createdDate);
         case ClipManagerContent::Kind::newClipSet:
         case ClipManagerContent::Kind::plain:
             break;

@@ -27,7 +27,8 @@ bool ClipManagerActions::isDarkMode() const
 
 bool ClipManagerActions::isShownClipSet(const ManagerClipSet& clipSet) const
 {
-    return clipSet.clipSetName == m_state.showClipSetName;
+    const std::optional<ClipManagerState::OpenedClip>& opened = m_state.openedOnClip();
+    return opened && clipSet.clipSetName == opened->clipSetName;
 }
 
 void ClipManagerActions::requestDictationStop()
@@ -121,9 +122,9 @@ void ClipManagerActions::changeSelectedClipSet(const std::optional<ManagerClipSe
     } else {
         std::optional<ManagerClip> picked;
         if (chosen) {
-            if (m_state.showSelecClip) {
+            if (m_state.waitsForOpenedClip()) {
                 for (const ManagerClip& clip : chosen->clipList) {
-                    if (clip.creationDate == m_state.showSelecClipDate) {
+                    if (clip.creationDate == m_state.openedOnClip()->clipCreated) {
                         picked = clip;
                         break;
                     }
@@ -143,7 +144,7 @@ void ClipManagerActions::changeSelectedClipSet(const std::optional<ManagerClipSe
 void ClipManagerActions::changeSelectedClip(const std::optional<ManagerClip>& newValue)
 {
     // The user's choice ends the wait for the clip the window was opened for.
-    m_state.showSelecClip = false;
+    m_state.setWaitsForOpenedClip(false);
     if (ClipRef::of(newValue) != m_state.editedClip) {
         saveEditedText();
         requestDictationStop();
@@ -162,7 +163,8 @@ void ClipManagerActions::prepareOnAppear()
         container.loadClipSets();
     if (container.count() > 0) {
         int index = 0;
-        if (m_state.selecClipFlag) {
+        const std::optional<ClipManagerState::OpenedClip>& opened = m_state.openedOnClip();
+        if (opened) {
             index = -1;
             for (int i = 0; i < container.count(); ++i) {
                 if (isShownClipSet(container.at(i))) {
@@ -170,7 +172,7 @@ void ClipManagerActions::prepareOnAppear()
                     break;
                 }
             }
-            m_state.showSelecClip = true;
+            m_state.setWaitsForOpenedClip(true);
         }
         std::optional<ManagerClipSet> set;
         if (index >= 0 && container.ensureLoaded(index))
@@ -178,19 +180,19 @@ void ClipManagerActions::prepareOnAppear()
         m_state.selectedClipSet = set;
         m_state.selectedCPName =
             set ? std::optional<QString>(set->clipSetName) : std::optional<QString>();
-        if (set && m_state.selecClipFlag) {
+        if (set && opened) {
             // The clip the window was opened for, paged in when it lies
             // beyond the first page.
-            const int position = container.loadUntilFound(index, m_state.showSelecClipDate);
+            const int position = container.loadUntilFound(index, opened->clipCreated);
             if (position >= 0) {
                 set = container.at(index);
                 m_state.selectedClipSet = set;
                 m_state.selectedClip = set->clipList.at(position);
-                m_state.showSelecClip = false;
+                m_state.setWaitsForOpenedClip(false);
             }
         }
         if (set && !set->clipList.isEmpty()) {
-            if (!m_state.selecClipFlag)
+            if (!opened)
                 m_state.selectedClip = set->clipList.first();
             const std::optional<ManagerClip>& clip = m_state.selectedClip;
             m_state.selectedRow = clip ? clip->creationDate : QDateTime();

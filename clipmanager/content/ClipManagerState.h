@@ -101,10 +101,18 @@ public:
     QColor clipBgColor = Qt::white;
 
     // --- What the window was opened for -------------------------------------
-    bool showSelecClip = false;
-    bool selecClipFlag = false;
-    QString showClipSetName = QStringLiteral("History");
-    QDateTime showSelecClipDate = QDateTime::currentDateTime();
+    // The clip a window was opened on: its set's name and its creation date.
+    struct OpenedClip {
+        QString clipSetName;
+        QDateTime clipCreated;
+    };
+    // None: the window was opened on the first clip set.
+    const std::optional<OpenedClip>& openedOnClip() const { return m_openedOnClip; }
+    void setOpenedOnClip(const OpenedClip& clip) { m_openedOnClip = clip; }
+    // The window has yet to select that clip: from its first appearance
+    // until the clip is found or the user chooses another.
+    bool waitsForOpenedClip() const { return m_waitsForOpenedClip; }
+    void setWaitsForOpenedClip(bool waits) { m_waitsForOpenedClip = waits; }
 
     // Tells the views that the state changed.
     void notify() { Q_EMIT changed(); }
@@ -116,4 +124,6 @@ Q_SIGNALS:
 
 private:
     ClipManagerModel* m_container;
+    std::optional<OpenedClip> m_openedOnClip;
+    bool m_waitsForOpenedClip = false;
 };

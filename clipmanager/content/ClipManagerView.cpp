@@ -58,14 +58,12 @@ ClipManagerView::ClipManagerView(const ClipManagerServices& services, QWidget* p
 }
 
 ClipManagerView::ClipManagerView(const ClipManagerServices& services,
-                                 const QString& showClipSetName, const QDateTime& showSelecClipDate,
-                                 bool selecClipFlag, QWidget* parent)
+                                 const QString& clipSetName, const QDateTime& clipCreated,
+                                 QWidget* parent)
     : QWidget(parent), m_services(services),
       m_state(new ClipManagerState(newContainer(services), this))
 {
-    m_state->showClipSetName = showClipSetName;
-    m_state->showSelecClipDate = showSelecClipDate;
-    m_state->selecClipFlag = selecClipFlag;
+    m_state->setOpenedOnClip({clipSetName, clipCreated});
     build();
 }
 

@@ -39,9 +39,8 @@ public:
     // A window opened on the first clip set.
     explicit ClipManagerView(const ClipManagerServices& services, QWidget* parent = nullptr);
     // A window opened on one clip: its set's name and its creation date.
-    ClipManagerView(const ClipManagerServices& services, const QString& showClipSetName,
-                    const QDateTime& showSelecClipDate, bool selecClipFlag,
-                    QWidget* parent = nullptr);
+    ClipManagerView(const ClipManagerServices& services, const QString& clipSetName,
+                    const QDateTime& clipCreated, QWidget* parent = nullptr);
     ~ClipManagerView() override;
 
     ClipManagerState& state() const { return *m_state; }

@@ -72,20 +72,17 @@ TEST_F(ClipManagerActionsTest, AWindowOpenedForOneClipShowsItEvenBeyondTheFirstP
     for (int n = 0; n < 150; ++n)
         addText(QStringLiteral("History"), QStringLiteral("clip %1").arg(n), n);
     auto content = makeContent();
-    content->state->selecClipFlag = true;
-    content->state->showClipSetName = QStringLiteral("History");
-    content->state->showSelecClipDate = at(5);
+    content->state->setOpenedOnClip({QStringLiteral("History"), at(5)});
     content->actions->prepareOnAppear();
     ASSERT_TRUE(content->state->selectedClip);
     EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("clip 5"));
     EXPECT_EQ(content->state->clipText.text.string(), QStringLiteral("clip 5"));
-    EXPECT_FALSE(content->state->showSelecClip);
+    EXPECT_FALSE(content->state->waitsForOpenedClip());
 
     // Its set gone: no set; the badge switch is still restored.
     settings->setBool(DefaultsKey::ToggleStatus, true);
     auto orphan = makeContent();
-    orphan->state->selecClipFlag = true;
-    orphan->state->showClipSetName = QStringLiteral("Gone");
+    orphan->state->setOpenedOnClip({QStringLiteral("Gone"), QDateTime::currentDateTime()});
     orphan->actions->prepareOnAppear();
     EXPECT_FALSE(orphan->state->selectedClipSet);
     EXPECT_TRUE(orphan->state->toggle);
