@@ -113,7 +113,7 @@ void ClipManagerActions::changeSelectedClipSet(const std::optional<ManagerClipSe
 
     recolourRows();
 
-    m_state.isFirstResponder = false;
+    m_state.setKeepsEditorFocus(false);
 
     const bool withTriggerFields = !(chosen && chosen->clipSetName == ClipSetName::History);
     if (chosen && chosen->clipList.isEmpty()) {

@@ -261,29 +261,27 @@ void ClipManagerRefresh::reload(Selection selection)
 
 void ClipManagerRefresh::dictationStarted()
 {
-    m_state.isFirstResponder = true;
+    m_state.setKeepsEditorFocus(true);
     // What was typed before dictation started stays in front of it.
-    if (m_state.flushEdit)
-        m_state.flushEdit();
-    m_state.tempSpeechTex = m_state.clipText.text;
-    m_state.dictationClip = m_state.editedClip;
+    m_state.requestEditFlush();
+    m_state.startDictation(m_state.editedClip, m_state.clipText.text);
     m_state.notify();
 }
 
 void ClipManagerRefresh::dictationHeard(const QString& transcript)
 {
-    m_state.isFirstResponder = !m_state.isFirstResponder;
     // Only into the clip the dictation started on.
-    if (m_state.dictationClip && m_state.dictationClip == m_state.editedClip)
-        m_state.clipText = EditedText{m_state.tempSpeechTex.appendingPlain(transcript), true};
+    if (m_state.isDictating() && m_state.dictationClip() == m_state.editedClip)
+        m_state.clipText =
+            EditedText{m_state.textBeforeDictation().appendingPlain(transcript), true};
     m_state.notify();
 }
 
 void ClipManagerRefresh::dictationStopped()
 {
-    m_state.isFirstResponder = false;
-    const bool sameClip = m_state.dictationClip && m_state.dictationClip == m_state.editedClip;
-    m_state.dictationClip.reset();
+    m_state.setKeepsEditorFocus(false);
+    const bool sameClip = m_state.isDictating() && m_state.dictationClip() == m_state.editedClip;
+    m_state.stopDictation();
     if (sameClip)
         m_actions.saveEditedText();
     m_state.notify();

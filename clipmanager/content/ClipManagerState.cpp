@@ -34,6 +34,13 @@ ClipManagerState::ClipManagerState(ClipManagerModel* container, QObject* parent)
 
 ClipManagerState::~ClipManagerState() = default;
 
+void ClipManagerState::startDictation(const std::optional<ClipRef>& clip,
+                                      const AttributedText& textBefore)
+{
+    m_dictationClip = clip;
+    m_textBeforeDictation = textBefore;
+}
+
 int ClipManagerState::selectedSetIndex() const
 {
     if (!selectedClipSet)

@@ -82,15 +82,21 @@ public:
     int trigrFormat = 1; // 1 "Plain", 2 "Formatted"
     bool disableClipTrigGUI = false;
     QString varSelection = QStringLiteral("Variables");
-    bool isFirstResponder = false;
-    // Puts what the window's editor holds into clipText before a save reads
-    // it (typing only raises clipText.changed); unset without an editor.
-    std::function<void()> flushEdit;
+    // Asks the window's editor to put what it holds into clipText before a
+    // save reads it (typing only raises clipText.changed).
+    void requestEditFlush() { Q_EMIT editFlushRequested(); }
 
     // --- Dictation ----------------------------------------------------------
-    // The edited text when dictation started, and the clip it started on.
-    AttributedText tempSpeechTex;
-    std::optional<ClipRef> dictationClip;
+    // Dictation runs into the clip it started on: the editor keeps the focus,
+    // and the words heard follow the text it held when dictation started.
+    bool isDictating() const { return m_dictationClip.has_value(); }
+    const std::optional<ClipRef>& dictationClip() const { return m_dictationClip; }
+    const AttributedText& textBeforeDictation() const { return m_textBeforeDictation; }
+    void startDictation(const std::optional<ClipRef>& clip, const AttributedText& textBefore);
+    void stopDictation() { m_dictationClip.reset(); }
+    // The editor takes the focus when the state is shown (while dictating).
+    bool keepsEditorFocus() const { return m_keepsEditorFocus; }
+    void setKeepsEditorFocus(bool keeps) { m_keepsEditorFocus = keeps; }
 
     // --- Switches ---------------------------------------------------------
     // The clip-information badge is shown ("ToggleStatus").
@@ -119,6 +125,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The window's editor is to put its text into clipText now.
+    void editFlushRequested();
     // The view shows an alert with this text.
     void alertRequested(const QString& message);
 
@@ -126,4 +134,7 @@ private:
     ClipManagerModel* m_container;
     std::optional<OpenedClip> m_openedOnClip;
     bool m_waitsForOpenedClip = false;
+    std::optional<ClipRef> m_dictationClip;
+    AttributedText m_textBeforeDictation;
+    bool m_keepsEditorFocus = false;
 };

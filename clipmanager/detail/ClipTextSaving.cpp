@@ -10,8 +10,7 @@
 
 bool saveClipText(ClipManagerState& state, ClipReader& clips, ClipWriter& store)
 {
-    if (state.flushEdit)
-        state.flushEdit();
+    state.requestEditFlush();
     if (!state.clipText.changed || !state.editedClip)
         return false;
     // Copies: the write below rebuilds the state's records.

@@ -77,7 +77,7 @@ DetailColumn::DetailColumn(ClipManagerState& state, const ClipManagerServices& s
     // Typing only marks the text as changed; the text itself is taken from
     // the editor when a save needs it.
     connect(m_editor, &ClipTextEditor::edited, this, [this] { m_state.clipText.changed = true; });
-    m_state.flushEdit = [this] { flushEdit(); };
+    connect(&m_state, &ClipManagerState::editFlushRequested, this, &DetailColumn::flushEdit);
 
     connect(m_form, &ClipDetailForm::saveRequested, this, [this] {
         flushEdit();
@@ -94,10 +94,7 @@ DetailColumn::DetailColumn(ClipManagerState& state, const ClipManagerServices& s
             [this](const QString& position) { m_actions.moveClipToPosition(position); });
 }
 
-DetailColumn::~DetailColumn()
-{
-    m_state.flushEdit = nullptr;
-}
+DetailColumn::~DetailColumn() = default;
 
 QWidget* DetailColumn::currentViewer() const
 {
@@ -206,7 +203,7 @@ void DetailColumn::showViewer(const ClipManagerState& state)
     m_editor->setDarkMode(dark);
     m_editor->setText(state.clipText.text);
     m_viewers->setCurrentWidget(m_editor);
-    if (state.isFirstResponder)
+    if (state.keepsEditorFocus())
         m_editor->takeFocus();
 }
 

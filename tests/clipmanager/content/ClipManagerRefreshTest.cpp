@@ -321,13 +321,15 @@ TEST_F(ClipManagerRefreshTest, DictationWritesIntoTheClipItStartedOnOnly)
     ASSERT_EQ(state.selectedClip->storeId, first.id());
 
     Q_EMIT guiUpdates.dictationStarted();
-    EXPECT_TRUE(state.isFirstResponder);
+    EXPECT_TRUE(state.keepsEditorFocus());
+    EXPECT_TRUE(state.isDictating());
     Q_EMIT guiUpdates.dictationHeard(QStringLiteral(" hello"));
     EXPECT_EQ(state.clipText.text.string(), QStringLiteral("first hello"));
     Q_EMIT guiUpdates.dictationHeard(QStringLiteral(" hello world"));
     EXPECT_EQ(state.clipText.text.string(), QStringLiteral("first hello world"));
     Q_EMIT guiUpdates.dictationStopped();
-    EXPECT_FALSE(state.isFirstResponder);
+    EXPECT_FALSE(state.keepsEditorFocus());
+    EXPECT_FALSE(state.isDictating());
     EXPECT_EQ(storedText(first.id()), QStringLiteral("first hello world"));
 
     // Started on one clip, another chosen meanwhile: nothing goes into it.
