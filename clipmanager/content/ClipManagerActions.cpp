@@ -45,10 +45,12 @@ void ClipManagerActions::saveEditedText()
 void ClipManagerActions::loadTriggerState()
 {
     const std::optional<ManagerClip>& clip = m_state.selectedClip;
-    m_state.trigrFlag = clip && clip->triggerStatus;
-    m_state.trigrSpaceFlag = clip && clip->triggerSpace;
-    m_state.trigrFormat = clip && clip->triggerFormat ? 2 : 1;
-    m_state.disableClipTrigGUI = !m_services.settings.boolForKey(DefaultsKey::TriggerClip);
+    m_state.setTriggerOn(clip && clip->triggerStatus);
+    m_state.setTriggerAddsSpace(clip && clip->triggerSpace);
+    m_state.setTriggerFormat(clip && clip->triggerFormat
+                                 ? ClipManagerState::TriggerFormat::formatted
+                                 : ClipManagerState::TriggerFormat::plain);
+    m_state.setTriggersSwitchedOff(!m_services.settings.boolForKey(DefaultsKey::TriggerClip));
 }
 
 void ClipManagerActions::loadClip(const std::optional<ManagerClip>& clip, bool withTriggerFields)
@@ -58,13 +60,15 @@ void ClipManagerActions::loadClip(const std::optional<ManagerClip>& clip, bool w
     m_state.editedClip = ClipRef::of(clip);
     if (!withTriggerFields)
         return;
-    m_state.trigger = clip ? clip->trigger.value_or(QString()) : QString();
-    m_state.triggerTitle = clip ? clip->triggerTitle.value_or(QString()) : QString();
+    m_state.setTrigger(clip ? clip->trigger.value_or(QString()) : QString());
+    m_state.setTriggerTitle(clip ? clip->triggerTitle.value_or(QString()) : QString());
     m_state.clipId = clip ? clip->id : QStringLiteral("0");
     m_state.previousId = m_state.clipId;
-    m_state.trigrFlag = clip && clip->triggerStatus;
-    m_state.trigrSpaceFlag = clip && clip->triggerSpace;
-    m_state.trigrFormat = clip && clip->triggerFormat ? 2 : 1;
+    m_state.setTriggerOn(clip && clip->triggerStatus);
+    m_state.setTriggerAddsSpace(clip && clip->triggerSpace);
+    m_state.setTriggerFormat(clip && clip->triggerFormat
+                                 ? ClipManagerState::TriggerFormat::formatted
+                                 : ClipManagerState::TriggerFormat::plain);
 }
 
 void ClipManagerActions::refreshDetail()
@@ -82,8 +86,8 @@ void ClipManagerActions::refreshDetail()
             EditedText{clip && clip->clipAttr ? *clip->clipAttr : AttributedText(), false};
         m_state.editedClip = ClipRef::of(clip);
     }
-    m_state.trigger = clip ? clip->trigger.value_or(QString()) : QString();
-    m_state.triggerTitle = clip ? clip->triggerTitle.value_or(QString()) : QString();
+    m_state.setTrigger(clip ? clip->trigger.value_or(QString()) : QString());
+    m_state.setTriggerTitle(clip ? clip->triggerTitle.value_or(QString()) : QString());
     // Its place in the list as it now stands (a reload may have sorted it
     // elsewhere).
     m_state.clipId = clip ? clip->id : QStringLiteral("0");
@@ -199,10 +203,10 @@ void ClipManagerActions::prepareOnAppear()
             m_state.clipText =
                 EditedText{clip && clip->clipAttr ? *clip->clipAttr : AttributedText(), false};
             m_state.editedClip = ClipRef::of(clip);
-            m_state.trigger = clip ? clip->trigger.value_or(QString()) : QString();
+            m_state.setTrigger(clip ? clip->trigger.value_or(QString()) : QString());
             m_state.clipId = clip ? clip->id : QStringLiteral("0");
             m_state.previousId = m_state.clipId;
-            m_state.triggerTitle = clip ? clip->triggerTitle.value_or(QString()) : QString();
+            m_state.setTriggerTitle(clip ? clip->triggerTitle.value_or(QString()) : QString());
             loadTriggerState();
         }
     }

@@ -73,15 +73,30 @@ public:
     EditedText clipText{AttributedText::plain(QStringLiteral("Enter your text")), false};
     // The clip the text was loaded from (edits are saved into it).
     std::optional<ClipRef> editedClip;
-    QString triggerTitle;
-    QString trigger;
     QString clipId;
     QString previousId;
-    bool trigrFlag = false;
-    bool trigrSpaceFlag = false;
-    int trigrFormat = 1; // 1 "Plain", 2 "Formatted"
-    bool disableClipTrigGUI = false;
-    QString varSelection = QStringLiteral("Variables");
+
+    // --- The trigger fields of the clip being edited ------------------------
+    QString triggerTitle() const { return m_triggerTitle; }
+    void setTriggerTitle(const QString& title) { m_triggerTitle = title; }
+    QString trigger() const { return m_trigger; }
+    void setTrigger(const QString& trigger) { m_trigger = trigger; }
+    // The trigger is switched on; typing it adds a space; it pastes the
+    // clip's formatted text or its plain text.
+    bool triggerOn() const { return m_triggerOn; }
+    void setTriggerOn(bool on) { m_triggerOn = on; }
+    bool triggerAddsSpace() const { return m_triggerAddsSpace; }
+    void setTriggerAddsSpace(bool adds) { m_triggerAddsSpace = adds; }
+    enum class TriggerFormat { plain, formatted };
+    TriggerFormat triggerFormat() const { return m_triggerFormat; }
+    void setTriggerFormat(TriggerFormat format) { m_triggerFormat = format; }
+    // Triggers are switched off in the settings ("TriggerClip"): the switch
+    // can't be turned on.
+    bool triggersSwitchedOff() const { return m_triggersSwitchedOff; }
+    void setTriggersSwitchedOff(bool off) { m_triggersSwitchedOff = off; }
+    // The entry of the variables menu last chosen (its title at first).
+    QString chosenVariable() const { return m_chosenVariable; }
+    void setChosenVariable(const QString& title) { m_chosenVariable = title; }
     // Asks the window's editor to put what it holds into clipText before a
     // save reads it (typing only raises clipText.changed).
     void requestEditFlush() { Q_EMIT editFlushRequested(); }
@@ -137,4 +152,11 @@ private:
     std::optional<ClipRef> m_dictationClip;
     AttributedText m_textBeforeDictation;
     bool m_keepsEditorFocus = false;
+    QString m_triggerTitle;
+    QString m_trigger;
+    bool m_triggerOn = false;
+    bool m_triggerAddsSpace = false;
+    TriggerFormat m_triggerFormat = TriggerFormat::plain;
+    bool m_triggersSwitchedOff = false;
+    QString m_chosenVariable = variablesFormat().first();
 };

@@ -57,9 +57,8 @@ ClipManagerView::ClipManagerView(const ClipManagerServices& services, QWidget* p
     build();
 }
 
-ClipManagerView::ClipManagerView(const ClipManagerServices& services,
-                                 const QString& clipSetName, const QDateTime& clipCreated,
-                                 QWidget* parent)
+ClipManagerView::ClipManagerView(const ClipManagerServices& services, const QString& clipSetName,
+                                 const QDateTime& clipCreated, QWidget* parent)
     : QWidget(parent), m_services(services),
       m_state(new ClipManagerState(newContainer(services), this))
 {

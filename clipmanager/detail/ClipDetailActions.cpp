@@ -19,9 +19,9 @@ namespace {
 
 constexpr qint64 kSecondMs = 1000;
 
-bool sameFormat(const ManagerClip& clip, int trigrFormat)
+bool sameFormat(const ManagerClip& clip, ClipManagerState::TriggerFormat format)
 {
-    return clip.triggerFormat ? trigrFormat == 2 : trigrFormat == 1;
+    return clip.triggerFormat == (format == ClipManagerState::TriggerFormat::formatted);
 }
 
 // The order date a clip moved next to `target` gets: one second beyond it,
@@ -111,15 +111,15 @@ ClipDetailActions::SaveResult ClipDetailActions::saveClip()
     if (m_state.selectedClipSet && m_state.selectedClipSet->clipSetName == ClipSetName::History)
         return SaveResult::history;
     const std::optional<ManagerClip> clip = m_state.selectedClip;
-    const QString trigger = m_state.trigger;
-    const QString title = m_state.triggerTitle;
-    const bool status = m_state.trigrFlag;
-    const bool space = m_state.trigrSpaceFlag;
-    const bool formatted = m_state.trigrFormat == 2;
+    const QString trigger = m_state.trigger();
+    const QString title = m_state.triggerTitle();
+    const bool status = m_state.triggerOn();
+    const bool space = m_state.triggerAddsSpace();
+    const bool formatted = m_state.triggerFormat() == ClipManagerState::TriggerFormat::formatted;
 
     if (clip && clip->trigger && *clip->trigger == trigger && clip->triggerTitle &&
         *clip->triggerTitle == title && clip->triggerStatus == status &&
-        clip->triggerSpace == space && sameFormat(*clip, m_state.trigrFormat))
+        clip->triggerSpace == space && sameFormat(*clip, m_state.triggerFormat()))
         return SaveResult::unchanged;
 
     if (!clip || clip->storeId == 0 || !m_services.clips.clip(clip->storeId)) {
@@ -166,8 +166,8 @@ void ClipDetailActions::showDuplicateTriggerAlert()
 {
     showAlert(m_services.alert, QStringLiteral("Tessarine"),
               QStringLiteral("Duplicate already used trigger. Please use a new trigger."));
-    m_state.trigger =
-        m_state.selectedClip ? m_state.selectedClip->trigger.value_or(QString()) : QString();
+    m_state.setTrigger(m_state.selectedClip ? m_state.selectedClip->trigger.value_or(QString())
+                                            : QString());
     m_state.notify();
 }
 
@@ -252,7 +252,7 @@ bool ClipDetailActions::moveClipToPosition(const QString& newValue)
 
 std::optional<QString> ClipDetailActions::sendVariable(const QString& title)
 {
-    m_state.varSelection = title;
+    m_state.setChosenVariable(title);
     if (m_state.selectedClip && m_state.selectedClip->category == ClipKind::Image)
         return std::nullopt;
     return variableToken(title);

@@ -18,6 +18,10 @@
 
 namespace {
 
+// The ids of the two format buttons in their group.
+constexpr int kPlainButton = 1;
+constexpr int kFormattedButton = 2;
+
 QHBoxLayout* row(QWidget* owner, int left, int top, int right, int bottom)
 {
     auto* layout = new QHBoxLayout(owner);
@@ -103,8 +107,8 @@ ClipDetailForm::ClipDetailForm(ClipManagerState& state, QWidget* parent)
     variablesLayout->addSpacing(10);
     m_plain->setObjectName(QStringLiteral("PlainFormat"));
     m_formatted->setObjectName(QStringLiteral("FormattedFormat"));
-    m_format->addButton(m_plain, 1);
-    m_format->addButton(m_formatted, 2);
+    m_format->addButton(m_plain, kPlainButton);
+    m_format->addButton(m_formatted, kFormattedButton);
     variablesLayout->addWidget(m_plain);
     variablesLayout->addWidget(m_formatted);
     variablesLayout->addStretch(1);
@@ -124,19 +128,20 @@ ClipDetailForm::ClipDetailForm(ClipManagerState& state, QWidget* parent)
     // Switches and the format act on every click, the value already set
     // included; the menus on every choice (QComboBox::activated).
     connect(m_enable, &QCheckBox::clicked, this, [this](bool on) {
-        m_state.trigrFlag = on;
+        m_state.setTriggerOn(on);
         Q_EMIT saveRequested();
     });
     connect(m_space, &QCheckBox::clicked, this, [this](bool on) {
-        m_state.trigrSpaceFlag = on;
+        m_state.setTriggerAddsSpace(on);
         Q_EMIT saveRequested();
     });
     connect(m_format, &QButtonGroup::idClicked, this, [this](int id) {
-        m_state.trigrFormat = id;
+        m_state.setTriggerFormat(id == kFormattedButton ? ClipManagerState::TriggerFormat::formatted
+                                                        : ClipManagerState::TriggerFormat::plain);
         Q_EMIT saveRequested();
     });
     connect(m_title, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_state.triggerTitle = text; });
+            [this](const QString& text) { m_state.setTriggerTitle(text); });
     connect(m_trigger, &QLineEdit::textEdited, this, [this](const QString&) { trimTrigger(); });
     // Editing ends when the focus leaves a field (not for a menu or another
     // window); Return alone ends nothing.
@@ -144,7 +149,7 @@ ClipDetailForm::ClipDetailForm(ClipManagerState& state, QWidget* parent)
     m_trigger->installEventFilter(this);
     connect(m_variables, &QComboBox::activated, this, [this](int index) {
         const QString title = m_variables->itemText(index);
-        m_state.varSelection = title;
+        m_state.setChosenVariable(title);
         Q_EMIT variableChosen(title);
     });
     connect(m_position, &QComboBox::activated, this, [this](int index) {
@@ -175,21 +180,22 @@ void ClipDetailForm::trimTrigger()
     const QString limited =
         ClipDetailActions::limitedTo(m_trigger->text(), ClipDetailActions::kTriggerLength);
     setTextKeepingCaret(m_trigger, limited);
-    m_state.trigger = limited;
+    m_state.setTrigger(limited);
 }
 
 void ClipDetailForm::showState(bool positionRow)
 {
     const ClipManagerState& state = m_state;
     const std::optional<ManagerClip>& clip = state.selectedClip;
-    m_enable->setChecked(state.trigrFlag);
-    m_enable->setEnabled(!state.disableClipTrigGUI);
-    setTextKeepingCaret(m_title, state.triggerTitle);
-    setTextKeepingCaret(
-        m_trigger, ClipDetailActions::limitedTo(state.trigger, ClipDetailActions::kTriggerLength));
-    m_space->setChecked(state.trigrSpaceFlag);
-    (state.trigrFormat == 2 ? m_formatted : m_plain)->setChecked(true);
-    m_variables->setCurrentIndex(std::max(0, m_variables->findText(state.varSelection)));
+    m_enable->setChecked(state.triggerOn());
+    m_enable->setEnabled(!state.triggersSwitchedOff());
+    setTextKeepingCaret(m_title, state.triggerTitle());
+    setTextKeepingCaret(m_trigger, ClipDetailActions::limitedTo(state.trigger(),
+                                                                ClipDetailActions::kTriggerLength));
+    m_space->setChecked(state.triggerAddsSpace());
+    (state.triggerFormat() == ClipManagerState::TriggerFormat::formatted ? m_formatted : m_plain)
+        ->setChecked(true);
+    m_variables->setCurrentIndex(std::max(0, m_variables->findText(state.chosenVariable())));
     m_variablesRow->setVisible(!(clip && clip->category == ClipKind::Image));
 
     m_positionRow->setVisible(positionRow);

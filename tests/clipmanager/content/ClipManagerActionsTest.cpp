@@ -33,9 +33,9 @@ TEST_F(ClipManagerActionsTest, BeforeItAppearsTheWindowShowsTheSampleSetAndClip)
     EXPECT_EQ(state.selectedClip->clipTitle, QStringLiteral("Sample Clip"));
     EXPECT_EQ(state.clipText.text.string(), QStringLiteral("Enter your text"));
     EXPECT_TRUE(state.toggleClipContent);
-    EXPECT_EQ(state.trigrFormat, 1);
+    EXPECT_EQ(state.triggerFormat(), ClipManagerState::TriggerFormat::plain);
     EXPECT_EQ(ClipManagerState::variablesFormat().size(), 12);
-    EXPECT_EQ(state.varSelection, ClipManagerState::variablesFormat().first());
+    EXPECT_EQ(state.chosenVariable(), ClipManagerState::variablesFormat().first());
     EXPECT_EQ(ClipManagerState::variablesFormat().last(), QStringLiteral("day"));
 }
 
@@ -104,18 +104,18 @@ TEST_F(ClipManagerActionsTest, ChoosingASetLoadsItsFirstClipIntoTheDetail)
     content->actions->changeSelectedClipSet(setNamedInWindow(*content, QStringLiteral("Work")));
     EXPECT_EQ(state.selectedClip->storeId, work.id());
     EXPECT_EQ(state.clipText.text.string(), QStringLiteral("from work"));
-    EXPECT_EQ(state.trigger, QStringLiteral("wk"));
-    EXPECT_EQ(state.triggerTitle, QStringLiteral("Work title"));
-    EXPECT_TRUE(state.trigrFlag);
-    EXPECT_FALSE(state.trigrSpaceFlag);
-    EXPECT_EQ(state.trigrFormat, 2);
+    EXPECT_EQ(state.trigger(), QStringLiteral("wk"));
+    EXPECT_EQ(state.triggerTitle(), QStringLiteral("Work title"));
+    EXPECT_TRUE(state.triggerOn());
+    EXPECT_FALSE(state.triggerAddsSpace());
+    EXPECT_EQ(state.triggerFormat(), ClipManagerState::TriggerFormat::formatted);
     EXPECT_TRUE(calls.contains(QStringLiteral("stopDictation")));
 
     // History: the clip and text change, the trigger fields stay.
     content->actions->changeSelectedClipSet(setNamedInWindow(*content, QStringLiteral("History")));
     EXPECT_EQ(state.clipText.text.string(), QStringLiteral("from history"));
-    EXPECT_EQ(state.trigger, QStringLiteral("wk"));
-    EXPECT_EQ(state.trigrFormat, 2);
+    EXPECT_EQ(state.trigger(), QStringLiteral("wk"));
+    EXPECT_EQ(state.triggerFormat(), ClipManagerState::TriggerFormat::formatted);
 
     // An empty set: no clip, an empty text, the row kept, the fields reset.
     const QDateTime row = state.selectedRow;
@@ -123,11 +123,11 @@ TEST_F(ClipManagerActionsTest, ChoosingASetLoadsItsFirstClipIntoTheDetail)
     EXPECT_FALSE(state.selectedClip);
     EXPECT_TRUE(state.clipText.text.isEmpty());
     EXPECT_EQ(state.selectedRow, row);
-    EXPECT_EQ(state.trigger, QString());
+    EXPECT_EQ(state.trigger(), QString());
     EXPECT_EQ(state.clipId, QStringLiteral("0"));
     EXPECT_EQ(state.previousId, QStringLiteral("0"));
-    EXPECT_FALSE(state.trigrFlag);
-    EXPECT_EQ(state.trigrFormat, 1);
+    EXPECT_FALSE(state.triggerOn());
+    EXPECT_EQ(state.triggerFormat(), ClipManagerState::TriggerFormat::plain);
 
     // No set at all.
     content->actions->changeSelectedClipSet(std::nullopt);

@@ -75,17 +75,17 @@ TEST_P(TriggerSaves, WriteWhatChangedIntoTheSelectedClip)
     Window window = open();
     select(window, QStringLiteral("Work"), clip.id());
     ClipManagerState& state = window.state();
-    ASSERT_EQ(state.trigger, QStringLiteral("sig"));
+    ASSERT_EQ(state.trigger(), QStringLiteral("sig"));
 
     int posts = 0;
     QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerReload, &m_counter,
                      [&posts] { ++posts; });
     GetParam().edit(state);
-    const QString trigger = state.trigger;
-    const QString title = state.triggerTitle;
-    const bool status = state.trigrFlag;
-    const bool space = state.trigrSpaceFlag;
-    const bool formatted = state.trigrFormat == 2;
+    const QString trigger = state.trigger();
+    const QString title = state.triggerTitle();
+    const bool status = state.triggerOn();
+    const bool space = state.triggerAddsSpace();
+    const bool formatted = state.triggerFormat() == ClipManagerState::TriggerFormat::formatted;
 
     EXPECT_EQ(window.detail->saveClip(), GetParam().result);
     const Clip stored = *store->clip(clip.id());
@@ -117,27 +117,31 @@ INSTANTIATE_TEST_SUITE_P(
                         s.clipText = EditedText{AttributedText::plain(QStringLiteral("new")), true};
                     },
                     ClipDetailActions::SaveResult::unchanged},
-        TriggerCase{"Title", [](ClipManagerState& s) { s.triggerTitle = QStringLiteral("T2"); },
+        TriggerCase{"Title", [](ClipManagerState& s) { s.setTriggerTitle(QStringLiteral("T2")); },
                     ClipDetailActions::SaveResult::saved},
         TriggerCase{"OwnTriggerInOtherCase",
-                    [](ClipManagerState& s) { s.trigger = QStringLiteral("SIG"); },
+                    [](ClipManagerState& s) { s.setTrigger(QStringLiteral("SIG")); },
                     ClipDetailActions::SaveResult::saved},
-        TriggerCase{"EmptiedTrigger", [](ClipManagerState& s) { s.trigger.clear(); },
+        TriggerCase{"EmptiedTrigger", [](ClipManagerState& s) { s.setTrigger(QString()); },
                     ClipDetailActions::SaveResult::saved},
-        TriggerCase{"Enable", [](ClipManagerState& s) { s.trigrFlag = true; },
+        TriggerCase{"Enable", [](ClipManagerState& s) { s.setTriggerOn(true); },
                     ClipDetailActions::SaveResult::saved},
-        TriggerCase{"Space", [](ClipManagerState& s) { s.trigrSpaceFlag = true; },
+        TriggerCase{"Space", [](ClipManagerState& s) { s.setTriggerAddsSpace(true); },
                     ClipDetailActions::SaveResult::saved},
-        TriggerCase{"Formatted", [](ClipManagerState& s) { s.trigrFormat = 2; },
+        TriggerCase{"Formatted",
+                    [](ClipManagerState& s) {
+                        s.setTriggerFormat(ClipManagerState::TriggerFormat::formatted);
+                    },
                     ClipDetailActions::SaveResult::saved},
-        TriggerCase{"EmojiTrigger",
-                    [](ClipManagerState& s) { s.trigger = QStringLiteral("👩‍👩‍👧x"); },
-                    ClipDetailActions::SaveResult::saved},
+        TriggerCase{
+            "EmojiTrigger",
+            [](ClipManagerState& s) { s.setTrigger(QStringLiteral("👩‍👩‍👧x")); },
+            ClipDetailActions::SaveResult::saved},
         TriggerCase{"RightToLeftTrigger",
-                    [](ClipManagerState& s) { s.trigger = QStringLiteral("שלום"); },
+                    [](ClipManagerState& s) { s.setTrigger(QStringLiteral("שלום")); },
                     ClipDetailActions::SaveResult::saved},
         TriggerCase{"LongTitle",
-                    [](ClipManagerState& s) { s.triggerTitle = QString(100000, u'T'); },
+                    [](ClipManagerState& s) { s.setTriggerTitle(QString(100000, u'T')); },
                     ClipDetailActions::SaveResult::saved}),
     [](const testing::TestParamInfo<TriggerCase>& info) { return std::string(info.param.name); });
 
@@ -154,8 +158,8 @@ TEST_F(ClipDetailActionsTest, ATriggerAnotherClipUsesIsRefusedInAnySetAndCase)
     window.detail->queueDuplicateAlert = [&queued] { ++queued; };
     select(window, QStringLiteral("Work"), clip.id());
     ClipManagerState& state = window.state();
-    state.trigger = QStringLiteral("aDDR");
-    state.trigrFlag = true;
+    state.setTrigger(QStringLiteral("aDDR"));
+    state.setTriggerOn(true);
     state.clipText = EditedText{AttributedText::plain(QStringLiteral("edited")), true};
 
     EXPECT_EQ(window.detail->saveClip(), ClipDetailActions::SaveResult::duplicate);
@@ -171,15 +175,15 @@ TEST_F(ClipDetailActionsTest, ATriggerAnotherClipUsesIsRefusedInAnySetAndCase)
     EXPECT_EQ(alerts.requests.first().messageText, QStringLiteral("Tessarine"));
     EXPECT_EQ(alerts.requests.first().informativeText,
               QStringLiteral("Duplicate already used trigger. Please use a new trigger."));
-    EXPECT_EQ(state.trigger, QStringLiteral("old"));
-    EXPECT_TRUE(state.trigrFlag);
+    EXPECT_EQ(state.trigger(), QStringLiteral("old"));
+    EXPECT_TRUE(state.triggerOn());
 }
 
 TEST_F(ClipDetailActionsTest, HistoryClipsKeepNoTriggerSettings)
 {
     const Clip clip = addText(QStringLiteral("History"), QStringLiteral("h"), 1);
     Window window = open();
-    window.state().trigger = QStringLiteral("hist");
+    window.state().setTrigger(QStringLiteral("hist"));
     EXPECT_EQ(window.detail->saveClip(), ClipDetailActions::SaveResult::history);
     EXPECT_TRUE(store->clip(clip.id())->trigger.isEmpty());
 }
@@ -192,7 +196,7 @@ TEST_F(ClipDetailActionsTest, AClipDeletedElsewhereWhileEditedTakesNothingAndNot
     Window window = open();
     select(window, QStringLiteral("Work"), gone.id());
     ClipManagerState& state = window.state();
-    state.trigger = QStringLiteral("new");
+    state.setTrigger(QStringLiteral("new"));
     state.clipText = EditedText{AttributedText::plain(QStringLiteral("typed")), true};
     // Deleted by another program part, without the window hearing of it.
     QObject::disconnect(&guiUpdates, nullptr, window.content->state.get(), nullptr);
@@ -281,7 +285,7 @@ TEST_F(ClipDetailActionsTest, AnEditIsSavedIntoItsClipAfterACaptureShiftedTheLis
     // A new clip arrives on top of the set and the window reloads.
     const Clip newcomer = addText(QStringLiteral("Work"), QStringLiteral("newcomer"), 2);
     Q_EMIT guiUpdates.clipManagerReload();
-    window.state().trigger = QStringLiteral("t1");
+    window.state().setTrigger(QStringLiteral("t1"));
     ASSERT_EQ(window.detail->saveClip(), ClipDetailActions::SaveResult::saved);
     EXPECT_EQ(store->clip(edited.id())->clipText, QStringLiteral("changed"));
     EXPECT_EQ(store->clip(edited.id())->trigger, QStringLiteral("t1"));
@@ -478,7 +482,7 @@ TEST_F(ClipDetailActionsTest, AnImageClipTakesNoVariable)
             QStringLiteral("Image"));
     Window window = open();
     EXPECT_FALSE(window.detail->sendVariable(QStringLiteral("Month")));
-    EXPECT_EQ(window.state().varSelection, QStringLiteral("Month"));
+    EXPECT_EQ(window.state().chosenVariable(), QStringLiteral("Month"));
 }
 
 TEST(TriggerLength, KeepsTenCharactersCountedAsTheUserSeesThem)

@@ -212,12 +212,12 @@ TEST_F(DetailPaneTest, SwitchesSaveAtEveryClickAndFieldsWhenEditingEnds)
     // A click on the value already set saves again: here it carries a
     // title that no field has reported yet.
     const int before = m_refreshes;
-    view->state().triggerTitle = QStringLiteral("Pending");
+    view->state().setTriggerTitle(QStringLiteral("Pending"));
     form->formattedButton()->click();
     EXPECT_EQ(store->clip(clip.id())->triggerTitle, QStringLiteral("Pending"));
     EXPECT_TRUE(store->clip(clip.id())->triggerFormat);
     EXPECT_GT(m_refreshes, before);
-    view->state().triggerTitle.clear();
+    view->state().setTriggerTitle(QString());
     form->plainButton()->click();
     EXPECT_FALSE(store->clip(clip.id())->triggerFormat);
 
@@ -244,13 +244,13 @@ TEST_F(DetailPaneTest, TheTriggerKeepsTenCharactersTypedOrPasted)
     trigger->setFocus();
     QTest::keyClicks(trigger, QStringLiteral("abcdefghijk"));
     EXPECT_EQ(trigger->text(), QStringLiteral("abcdefghij"));
-    EXPECT_EQ(view->state().trigger, QStringLiteral("abcdefghij"));
+    EXPECT_EQ(view->state().trigger(), QStringLiteral("abcdefghij"));
 
     trigger->clear();
     QApplication::clipboard()->setText(QString(5000, u'z'));
     trigger->paste();
     EXPECT_EQ(trigger->text(), QString(10, u'z'));
-    EXPECT_EQ(view->state().trigger, QString(10, u'z'));
+    EXPECT_EQ(view->state().trigger(), QString(10, u'z'));
 }
 
 TEST_F(DetailPaneTest, ADuplicateTriggerIsRefusedAndTheFieldShowsTheStoredOneAgain)
