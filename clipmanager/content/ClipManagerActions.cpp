@@ -211,16 +211,16 @@ void ClipManagerActions::prepareOnAppear()
         }
     }
     if (isDarkMode())
-        m_state.clipBgColor = QColor(Qt::transparent);
+        m_state.setRowColour(QColor(Qt::transparent));
     if (m_services.settings.boolForKey(DefaultsKey::ToggleStatus))
-        m_state.toggle = true;
+        m_state.setClipInfoShown(true);
     m_state.notify();
 }
 
 void ClipManagerActions::toggleClipInfo()
 {
-    m_state.toggle = !m_state.toggle;
-    m_services.settings.setBool(DefaultsKey::ToggleStatus, m_state.toggle);
+    m_state.setClipInfoShown(!m_state.clipInfoShown());
+    m_services.settings.setBool(DefaultsKey::ToggleStatus, m_state.clipInfoShown());
     m_services.settings.synchronize();
     m_state.notify();
 }
@@ -229,16 +229,16 @@ void ClipManagerActions::recolourRows()
 {
     const std::optional<ManagerClipSet>& set = m_state.selectedClipSet;
     if (m_services.settings.boolForKey(DefaultsKey::ClipSetColorize))
-        m_state.clipBgColor = set ? set->bgColor : QColor(Qt::white);
+        m_state.setRowColour(set ? set->bgColor : QColor(Qt::white));
     else
-        m_state.clipBgColor = QColor(Qt::white);
+        m_state.setRowColour(QColor(Qt::white));
     if (isDarkMode())
-        m_state.clipBgColor = QColor(Qt::transparent);
+        m_state.setRowColour(QColor(Qt::transparent));
 }
 
 void ClipManagerActions::copyInfo()
 {
-    m_state.isTapped = true;
+    m_state.setBadgeTapped(true);
     m_state.notify();
     const QString text = ClipInfoText::copiedText(m_state.selectedClip);
     ClipManagerState* state = &m_state;
@@ -246,7 +246,7 @@ void ClipManagerActions::copyInfo()
     Dispatch::mainAfter(kTapDelay, state, [state, copy, text] {
         if (copy)
             copy(text);
-        state->isTapped = false;
+        state->setBadgeTapped(false);
         state->notify();
     });
 }

@@ -115,11 +115,17 @@ public:
 
     // --- Switches ---------------------------------------------------------
     // The clip-information badge is shown ("ToggleStatus").
-    bool toggle = false;
-    bool isTapped = false;
+    bool clipInfoShown() const { return m_clipInfoShown; }
+    void setClipInfoShown(bool shown) { m_clipInfoShown = shown; }
+    // The badge was tapped: it shows itself grown for a moment.
+    bool badgeTapped() const { return m_badgeTapped; }
+    void setBadgeTapped(bool tapped) { m_badgeTapped = tapped; }
     // The detail column is switched on.
-    bool toggleClipContent = true;
-    QColor clipBgColor = Qt::white;
+    bool detailShown() const { return m_detailShown; }
+    void setDetailShown(bool shown) { m_detailShown = shown; }
+    // The colour of the clip list's rows.
+    QColor rowColour() const { return m_rowColour; }
+    void setRowColour(const QColor& colour) { m_rowColour = colour; }
 
     // --- What the window was opened for -------------------------------------
     // The clip a window was opened on: its set's name and its creation date.
@@ -159,4 +165,8 @@ private:
     TriggerFormat m_triggerFormat = TriggerFormat::plain;
     bool m_triggersSwitchedOff = false;
     QString m_chosenVariable = variablesFormat().first();
+    bool m_clipInfoShown = false;
+    bool m_badgeTapped = false;
+    bool m_detailShown = true;
+    QColor m_rowColour = Qt::white;
 };

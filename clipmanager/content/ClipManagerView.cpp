@@ -192,7 +192,7 @@ void ClipManagerView::render()
     m_clipSetSidebar->setVisible(m_sidebarShown);
     m_listStack->setCurrentWidget(state.selectedClipSet ? static_cast<QWidget*>(m_clipColumn)
                                                         : m_noClipSet);
-    const bool detailShown = state.toggleClipContent && state.selectedClip.has_value();
+    const bool detailShown = state.detailShown() && state.selectedClip.has_value();
     m_detail->setVisible(detailShown);
     if (detailShown)
         m_detail->showState(state);

@@ -120,11 +120,11 @@ void DetailColumn::showState(const ClipManagerState& state)
                           SortMenuValue::SortByPosition);
     showViewer(state);
 
-    m_toolbar->setBadgeShown(state.toggle);
-    m_badge->setVisible(state.toggle);
-    if (state.toggle) {
+    m_toolbar->setBadgeShown(state.clipInfoShown());
+    m_badge->setVisible(state.clipInfoShown());
+    if (state.clipInfoShown()) {
         m_badge->setLines(ClipInfoText::badgeLines(clip), ClipInfoText::isImageVariant(clip));
-        m_badge->setGrown(state.isTapped);
+        m_badge->setGrown(state.badgeTapped());
         placeBadge();
         m_badge->raise();
     }

@@ -138,7 +138,7 @@ ClipListPane::ClipListPane(PlainClipList* list, ClipManagerState& state, ClipLis
         step = step + 1 == 3 ? 1 : step + 1;
     });
     connect(m_right, &QToolButton::clicked, this, [this] {
-        m_state.toggleClipContent = !m_state.toggleClipContent;
+        m_state.setDetailShown(!m_state.detailShown());
         sidebarToggleCount() = 1;
         m_state.notify();
     });
@@ -211,8 +211,7 @@ void ClipListPane::render()
 {
     const std::optional<ManagerClipSet>& set = m_state.selectedClipSet;
     m_sort->setVisible(set && set->clipSetName != ClipSetName::History);
-    m_right->setText(m_state.toggleClipContent ? QStringLiteral("\u25E8")
-                                               : QStringLiteral("\u25A1"));
+    m_right->setText(m_state.detailShown() ? QStringLiteral("\u25E8") : QStringLiteral("\u25A1"));
     const int index = m_state.selectedSetIndex();
     const ManagerClipSet* shown = index >= 0 ? &m_state.container().at(index) : nullptr;
     m_progress->setVisible(m_list->isLoadingMore());

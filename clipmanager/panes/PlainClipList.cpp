@@ -34,7 +34,7 @@ PlainClipList::PlainClipList(ClipManagerState& state, ClipManagerActions& action
     setAccessibleName(QStringLiteral("Clips"));
     setModel(m_model);
     setItemDelegate(new ClipRowDelegate(
-        {[this] { return m_state.clipBgColor; }, [this] { return m_state.selectedRow; }}, this));
+        {[this] { return m_state.rowColour(); }, [this] { return m_state.selectedRow; }}, this));
     applyListAppearance(this);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(false);
@@ -52,7 +52,7 @@ PlainClipList::PlainClipList(ClipManagerState& state, ClipManagerActions& action
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PlainClipList::loadMoreIfAtEnd);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &PlainClipList::loadMoreIfAtEnd);
     connect(&guiUpdates, &GuiUpdateRequests::detailColumnToggleRequested, this, [this] {
-        m_state.toggleClipContent = !m_state.toggleClipContent;
+        m_state.setDetailShown(!m_state.detailShown());
         m_state.notify();
     });
     showSelection();

@@ -32,7 +32,7 @@ TEST_F(ClipManagerActionsTest, BeforeItAppearsTheWindowShowsTheSampleSetAndClip)
     ASSERT_TRUE(state.selectedClip);
     EXPECT_EQ(state.selectedClip->clipTitle, QStringLiteral("Sample Clip"));
     EXPECT_EQ(state.clipText.text.string(), QStringLiteral("Enter your text"));
-    EXPECT_TRUE(state.toggleClipContent);
+    EXPECT_TRUE(state.detailShown());
     EXPECT_EQ(state.triggerFormat(), ClipManagerState::TriggerFormat::plain);
     EXPECT_EQ(ClipManagerState::variablesFormat().size(), 12);
     EXPECT_EQ(state.chosenVariable(), ClipManagerState::variablesFormat().first());
@@ -54,17 +54,17 @@ TEST_F(ClipManagerActionsTest, TheFirstAppearanceSelectsTheFirstSetAndItsNewestC
     EXPECT_EQ(state.clipId, QStringLiteral("0"));
     EXPECT_EQ(state.previousId, QStringLiteral("0"));
     // "ToggleStatus" missing: no badge.
-    EXPECT_FALSE(state.toggle);
+    EXPECT_FALSE(state.clipInfoShown());
 }
 
 TEST_F(ClipManagerActionsTest, TheBadgeSwitchIsKeptInToggleStatus)
 {
     const auto first = openContent();
     first->actions->toggleClipInfo();
-    EXPECT_TRUE(first->state->toggle);
+    EXPECT_TRUE(first->state->clipInfoShown());
     EXPECT_TRUE(settings->boolForKey(DefaultsKey::ToggleStatus));
     const auto second = openContent();
-    EXPECT_TRUE(second->state->toggle);
+    EXPECT_TRUE(second->state->clipInfoShown());
 }
 
 TEST_F(ClipManagerActionsTest, AWindowOpenedForOneClipShowsItEvenBeyondTheFirstPage)
@@ -85,7 +85,7 @@ TEST_F(ClipManagerActionsTest, AWindowOpenedForOneClipShowsItEvenBeyondTheFirstP
     orphan->state->setOpenedOnClip({QStringLiteral("Gone"), QDateTime::currentDateTime()});
     orphan->actions->prepareOnAppear();
     EXPECT_FALSE(orphan->state->selectedClipSet);
-    EXPECT_TRUE(orphan->state->toggle);
+    EXPECT_TRUE(orphan->state->clipInfoShown());
 }
 
 TEST_F(ClipManagerActionsTest, ChoosingASetLoadsItsFirstClipIntoTheDetail)
@@ -160,7 +160,7 @@ TEST_F(ClipManagerActionsTest, RowsTakeTheSetsColourOnlyWhileColourizingInLightM
         appearance.setDarkMode(c.dark);
         content->actions->changeSelectedClipSet(
             setNamedInWindow(*content, QString::fromUtf8(c.set)));
-        EXPECT_EQ(content->state->clipBgColor, c.colour)
+        EXPECT_EQ(content->state->rowColour(), c.colour)
             << c.set << " colourize " << c.colourize << " dark " << c.dark;
     }
 }
@@ -222,9 +222,9 @@ TEST_F(ClipManagerActionsTest, ATapGrowsTheBadgeAndCopiesItsLineAsANewClip)
     addText(QStringLiteral("History"), QStringLiteral("some text"), 1);
     const auto content = openContent();
     content->actions->copyInfo();
-    EXPECT_TRUE(content->state->isTapped);
+    EXPECT_TRUE(content->state->badgeTapped());
     EXPECT_TRUE(calls.isEmpty());
-    ASSERT_TRUE(waitFor([&] { return !content->state->isTapped; }));
+    ASSERT_TRUE(waitFor([&] { return !content->state->badgeTapped(); }));
     ASSERT_EQ(calls.size(), 1);
     EXPECT_TRUE(calls.first().startsWith(QStringLiteral("copy org.gnome.TextEditor TEXT ")))
         << calls.first().toStdString();

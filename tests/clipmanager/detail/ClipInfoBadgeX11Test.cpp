@@ -97,7 +97,7 @@ TEST_F(ClipInfoBadgeOnX11, TheBadgeShowsTheChosenClipAfterANativeViewer)
     view.show();
     ASSERT_TRUE(waitFor([&] { return view.windowHandle() && view.windowHandle()->isExposed(); }));
     settle();
-    if (!view.state().toggle)
+    if (!view.state().clipInfoShown())
         view.actions().toggleClipInfo();
     settle();
 

@@ -55,11 +55,11 @@ TEST_F(ClipManagerViewTest, TheDetailColumnShowsOnlyWhileSwitchedOnWithAClipSele
     EXPECT_TRUE(view->detailColumn()->isVisible());
     EXPECT_TRUE(view->clipListPane()->isVisible());
 
-    state.toggleClipContent = false;
+    state.setDetailShown(false);
     state.notify();
     EXPECT_FALSE(view->detailColumn()->isVisible());
 
-    state.toggleClipContent = true;
+    state.setDetailShown(true);
     state.selectedClip.reset();
     state.notify();
     EXPECT_FALSE(view->detailColumn()->isVisible());
@@ -183,7 +183,7 @@ TEST_F(ClipManagerViewTest, TheSidebarButtonShowsAndHidesTheClipSetPane)
 
     // The list pane's own toggle switches the detail column.
     Q_EMIT guiUpdates.detailColumnToggleRequested();
-    EXPECT_FALSE(view->state().toggleClipContent);
+    EXPECT_FALSE(view->state().detailShown());
 }
 
 TEST_F(ClipManagerViewTest, ChoosingRowsInTheListsSelectsSetAndClip)
