@@ -157,7 +157,7 @@ void BM_OpenToHistorysFirstPage(benchmark::State& state)
     opened();
     for (auto _ : state) {
         auto view = openWindow();
-        benchmark::DoNotOptimize(view->state().selectedClip);
+        benchmark::DoNotOptimize(view->state().selectedClip());
         state.PauseTiming();
         view.reset();
         settle();

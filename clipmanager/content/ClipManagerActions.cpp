@@ -44,7 +44,7 @@ void ClipManagerActions::saveEditedText()
 
 void ClipManagerActions::loadTriggerState()
 {
-    const std::optional<ManagerClip>& clip = m_state.selectedClip;
+    const std::optional<ManagerClip>& clip = m_state.selectedClip();
     m_state.setTriggerOn(clip && clip->triggerStatus);
     m_state.setTriggerAddsSpace(clip && clip->triggerSpace);
     m_state.setTriggerFormat(clip && clip->triggerFormat
@@ -55,15 +55,15 @@ void ClipManagerActions::loadTriggerState()
 
 void ClipManagerActions::loadClip(const std::optional<ManagerClip>& clip, bool withTriggerFields)
 {
-    m_state.clipText =
-        EditedText{clip && clip->clipAttr ? *clip->clipAttr : AttributedText(), false};
-    m_state.editedClip = ClipRef::of(clip);
+    m_state.setEditedText(
+        EditedText{clip && clip->clipAttr ? *clip->clipAttr : AttributedText(), false});
+    m_state.setEditedClip(ClipRef::of(clip));
     if (!withTriggerFields)
         return;
     m_state.setTrigger(clip ? clip->trigger.value_or(QString()) : QString());
     m_state.setTriggerTitle(clip ? clip->triggerTitle.value_or(QString()) : QString());
-    m_state.clipId = clip ? clip->id : QStringLiteral("0");
-    m_state.previousId = m_state.clipId;
+    m_state.setClipId(clip ? clip->id : QStringLiteral("0"));
+    m_state.setPreviousId(m_state.clipId());
     m_state.setTriggerOn(clip && clip->triggerStatus);
     m_state.setTriggerAddsSpace(clip && clip->triggerSpace);
     m_state.setTriggerFormat(clip && clip->triggerFormat
@@ -75,23 +75,23 @@ void ClipManagerActions::refreshDetail()
 {
     // An unsaved change of another clip is written before the detail moves
     // on (the write reloads the view model and selects again).
-    if (m_state.clipText.changed && m_state.editedClip &&
-        m_state.editedClip != ClipRef::of(m_state.selectedClip))
+    if (m_state.editedText().changed && m_state.editedClip() &&
+        m_state.editedClip() != ClipRef::of(m_state.selectedClip()))
         saveEditedText();
-    const std::optional<ManagerClip> clip = m_state.selectedClip;
-    m_state.selectedRow = clip ? clip->creationDate : QDateTime();
-    const bool keepEdit = m_state.clipText.changed && m_state.editedClip == ClipRef::of(clip);
+    const std::optional<ManagerClip> clip = m_state.selectedClip();
+    m_state.setSelectedRow(clip ? clip->creationDate : QDateTime());
+    const bool keepEdit = m_state.editedText().changed && m_state.editedClip() == ClipRef::of(clip);
     if (!keepEdit) {
-        m_state.clipText =
-            EditedText{clip && clip->clipAttr ? *clip->clipAttr : AttributedText(), false};
-        m_state.editedClip = ClipRef::of(clip);
+        m_state.setEditedText(
+            EditedText{clip && clip->clipAttr ? *clip->clipAttr : AttributedText(), false});
+        m_state.setEditedClip(ClipRef::of(clip));
     }
     m_state.setTrigger(clip ? clip->trigger.value_or(QString()) : QString());
     m_state.setTriggerTitle(clip ? clip->triggerTitle.value_or(QString()) : QString());
     // Its place in the list as it now stands (a reload may have sorted it
     // elsewhere).
-    m_state.clipId = clip ? clip->id : QStringLiteral("0");
-    m_state.previousId = m_state.clipId;
+    m_state.setClipId(clip ? clip->id : QStringLiteral("0"));
+    m_state.setPreviousId(m_state.clipId());
     loadTriggerState();
 }
 
@@ -111,9 +111,9 @@ void ClipManagerActions::changeSelectedClipSet(const std::optional<ManagerClipSe
         if (index >= 0 && container.ensureLoaded(index))
             chosen = container.at(index);
     }
-    m_state.selectedClipSet = chosen;
-    m_state.selectedCPName =
-        chosen ? std::optional<QString>(chosen->clipSetName) : std::optional<QString>();
+    m_state.setSelectedClipSet(chosen);
+    m_state.setSelectedSetName(chosen ? std::optional<QString>(chosen->clipSetName)
+                                      : std::optional<QString>());
 
     recolourRows();
 
@@ -121,7 +121,7 @@ void ClipManagerActions::changeSelectedClipSet(const std::optional<ManagerClipSe
 
     const bool withTriggerFields = !(chosen && chosen->clipSetName == ClipSetName::History);
     if (chosen && chosen->clipList.isEmpty()) {
-        m_state.selectedClip.reset();
+        m_state.setSelectedClip(std::nullopt);
         loadClip(std::nullopt, withTriggerFields);
     } else {
         std::optional<ManagerClip> picked;
@@ -137,8 +137,8 @@ void ClipManagerActions::changeSelectedClipSet(const std::optional<ManagerClipSe
                 picked = chosen->clipList.first();
             }
         }
-        m_state.selectedClip = picked;
-        m_state.selectedRow = picked ? picked->creationDate : QDateTime();
+        m_state.setSelectedClip(picked);
+        m_state.setSelectedRow(picked ? picked->creationDate : QDateTime());
         loadClip(picked, withTriggerFields);
     }
     requestDictationStop();
@@ -149,13 +149,13 @@ void ClipManagerActions::changeSelectedClip(const std::optional<ManagerClip>& ne
 {
     // The user's choice ends the wait for the clip the window was opened for.
     m_state.setWaitsForOpenedClip(false);
-    if (ClipRef::of(newValue) != m_state.editedClip) {
+    if (ClipRef::of(newValue) != m_state.editedClip()) {
         saveEditedText();
         requestDictationStop();
     }
-    m_state.selectedClip = newValue;
-    m_state.clipId = newValue ? newValue->id : QStringLiteral("0");
-    m_state.previousId = m_state.clipId;
+    m_state.setSelectedClip(newValue);
+    m_state.setClipId(newValue ? newValue->id : QStringLiteral("0"));
+    m_state.setPreviousId(m_state.clipId());
     refreshDetail();
     m_state.notify();
 }
@@ -181,31 +181,31 @@ void ClipManagerActions::prepareOnAppear()
         std::optional<ManagerClipSet> set;
         if (index >= 0 && container.ensureLoaded(index))
             set = container.at(index);
-        m_state.selectedClipSet = set;
-        m_state.selectedCPName =
-            set ? std::optional<QString>(set->clipSetName) : std::optional<QString>();
+        m_state.setSelectedClipSet(set);
+        m_state.setSelectedSetName(set ? std::optional<QString>(set->clipSetName)
+                                       : std::optional<QString>());
         if (set && opened) {
             // The clip the window was opened for, paged in when it lies
             // beyond the first page.
             const int position = container.loadUntilFound(index, opened->clipCreated);
             if (position >= 0) {
                 set = container.at(index);
-                m_state.selectedClipSet = set;
-                m_state.selectedClip = set->clipList.at(position);
+                m_state.setSelectedClipSet(set);
+                m_state.setSelectedClip(set->clipList.at(position));
                 m_state.setWaitsForOpenedClip(false);
             }
         }
         if (set && !set->clipList.isEmpty()) {
             if (!opened)
-                m_state.selectedClip = set->clipList.first();
-            const std::optional<ManagerClip>& clip = m_state.selectedClip;
-            m_state.selectedRow = clip ? clip->creationDate : QDateTime();
-            m_state.clipText =
-                EditedText{clip && clip->clipAttr ? *clip->clipAttr : AttributedText(), false};
-            m_state.editedClip = ClipRef::of(clip);
+                m_state.setSelectedClip(set->clipList.first());
+            const std::optional<ManagerClip>& clip = m_state.selectedClip();
+            m_state.setSelectedRow(clip ? clip->creationDate : QDateTime());
+            m_state.setEditedText(
+                EditedText{clip && clip->clipAttr ? *clip->clipAttr : AttributedText(), false});
+            m_state.setEditedClip(ClipRef::of(clip));
             m_state.setTrigger(clip ? clip->trigger.value_or(QString()) : QString());
-            m_state.clipId = clip ? clip->id : QStringLiteral("0");
-            m_state.previousId = m_state.clipId;
+            m_state.setClipId(clip ? clip->id : QStringLiteral("0"));
+            m_state.setPreviousId(m_state.clipId());
             m_state.setTriggerTitle(clip ? clip->triggerTitle.value_or(QString()) : QString());
             loadTriggerState();
         }
@@ -227,7 +227,7 @@ void ClipManagerActions::toggleClipInfo()
 
 void ClipManagerActions::recolourRows()
 {
-    const std::optional<ManagerClipSet>& set = m_state.selectedClipSet;
+    const std::optional<ManagerClipSet>& set = m_state.selectedClipSet();
     if (m_services.settings.boolForKey(DefaultsKey::ClipSetColorize))
         m_state.setRowColour(set ? set->bgColor : QColor(Qt::white));
     else
@@ -240,7 +240,7 @@ void ClipManagerActions::copyInfo()
 {
     m_state.setBadgeTapped(true);
     m_state.notify();
-    const QString text = ClipInfoText::copiedText(m_state.selectedClip);
+    const QString text = ClipInfoText::copiedText(m_state.selectedClip());
     ClipManagerState* state = &m_state;
     const auto copy = m_services.copyTextAfterDelay;
     Dispatch::mainAfter(kTapDelay, state, [state, copy, text] {

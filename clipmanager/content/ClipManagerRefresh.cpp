@@ -77,13 +77,13 @@ void ClipManagerRefresh::insertNewClip(const QString& setName, const Clip& store
     container.insertClip(index, 0, *record);
 
     // The selection, found again in the changed list.
-    if (m_state.selectedClipSet) {
-        const int selected = container.indexOfName(m_state.selectedClipSet->clipSetName);
+    if (m_state.selectedClipSet()) {
+        const int selected = container.indexOfName(m_state.selectedClipSet()->clipSetName);
         std::optional<ManagerClip> clip;
         if (selected >= 0) {
-            m_state.selectedClipSet = container.at(selected);
+            m_state.setSelectedClipSet(container.at(selected));
             const QDateTime date =
-                m_state.selectedClip ? m_state.selectedClip->creationDate : QDateTime();
+                m_state.selectedClip() ? m_state.selectedClip()->creationDate : QDateTime();
             for (const ManagerClip& candidate : container.at(selected).clipList) {
                 if (candidate.creationDate == date) {
                     clip = candidate;
@@ -91,15 +91,15 @@ void ClipManagerRefresh::insertNewClip(const QString& setName, const Clip& store
                 }
             }
         } else {
-            m_state.selectedClipSet.reset();
+            m_state.setSelectedClipSet(std::nullopt);
         }
-        m_state.selectedClip = clip;
+        m_state.setSelectedClip(clip);
     } else {
-        m_state.selectedClip.reset();
+        m_state.setSelectedClip(std::nullopt);
     }
     // The clips below the new one moved down a place.
-    m_state.clipId = m_state.selectedClip ? m_state.selectedClip->id : QStringLiteral("0");
-    m_state.previousId = m_state.clipId;
+    m_state.setClipId(m_state.selectedClip() ? m_state.selectedClip()->id : QStringLiteral("0"));
+    m_state.setPreviousId(m_state.clipId());
     m_state.notify();
 }
 
@@ -134,8 +134,8 @@ void ClipManagerRefresh::applyClipMove(const QString& fromClipSet, const QString
         container.appendClip(to, moved);
     else
         container.ensureLoaded(to); // the store holds the clip there already
-    m_state.selectedClipSet = container.at(to);
-    m_state.selectedCPName = container.at(to).clipSetName;
+    m_state.setSelectedClipSet(container.at(to));
+    m_state.setSelectedSetName(container.at(to).clipSetName);
     m_state.notify();
 }
 
@@ -165,24 +165,24 @@ void ClipManagerRefresh::removeClip(const QString& setName, qint64 hashKey)
     container.removeClip(index, position);
 
     const ManagerClipSet& set = container.at(index);
-    m_state.selectedClipSet = set;
-    m_state.selectedCPName = set.clipSetName;
+    m_state.setSelectedClipSet(set);
+    m_state.setSelectedSetName(set.clipSetName);
     if (position > 0)
-        m_state.selectedClip = set.clipList.at(position - 1);
+        m_state.setSelectedClip(set.clipList.at(position - 1));
     else if (!set.clipList.isEmpty())
-        m_state.selectedClip = set.clipList.first();
+        m_state.setSelectedClip(set.clipList.first());
     else
-        m_state.selectedClip = ManagerClip::sampleClip();
+        m_state.setSelectedClip(ManagerClip::sampleClip());
     // An edit of the deleted clip has nowhere to go.
-    if (m_state.editedClip && m_state.editedClip->storeId == removedId)
-        m_state.clipText.changed = false;
+    if (m_state.editedClip() && m_state.editedClip()->storeId == removedId)
+        m_state.setEditedTextChanged(false);
     followSelection();
     m_state.notify();
 }
 
 void ClipManagerRefresh::followSelection()
 {
-    if (ClipRef::of(m_state.selectedClip) == m_state.editedClip)
+    if (ClipRef::of(m_state.selectedClip()) == m_state.editedClip())
         return;
     m_actions.refreshDetail();
 }
@@ -195,34 +195,34 @@ void ClipManagerRefresh::reload(Selection selection)
         m_state.notify();
         return;
     }
-    if (!m_state.selectedClipSet) {
+    if (!m_state.selectedClipSet()) {
         container.ensureLoaded(0);
-        m_state.selectedClipSet = container.at(0);
-        m_state.selectedCPName = container.at(0).clipSetName;
+        m_state.setSelectedClipSet(container.at(0));
+        m_state.setSelectedSetName(container.at(0).clipSetName);
         if (container.at(0).clipList.isEmpty()) {
             m_state.notify();
             return;
         }
-        m_state.selectedClip = container.at(0).clipList.first();
+        m_state.setSelectedClip(container.at(0).clipList.first());
         m_actions.refreshDetail();
         m_state.notify();
         return;
     }
-    const int index = container.indexOfName(m_state.selectedClipSet->clipSetName);
+    const int index = container.indexOfName(m_state.selectedClipSet()->clipSetName);
     if (index < 0) {
-        m_state.selectedClipSet.reset();
-        m_state.selectedCPName.reset();
+        m_state.setSelectedClipSet(std::nullopt);
+        m_state.setSelectedSetName(std::nullopt);
         m_state.notify();
         return;
     }
     container.ensureLoaded(index);
     const ManagerClipSet set = container.at(index);
-    m_state.selectedClipSet = set;
-    m_state.selectedCPName = set.clipSetName;
+    m_state.setSelectedClipSet(set);
+    m_state.setSelectedSetName(set.clipSetName);
     if (set.clipList.isEmpty()) {
-        m_state.selectedClip.reset();
-        m_state.clipText = EditedText{};
-        m_state.editedClip.reset();
+        m_state.setSelectedClip(std::nullopt);
+        m_state.setEditedText(EditedText{});
+        m_state.setEditedClip(std::nullopt);
         m_state.notify();
         return;
     }
@@ -231,7 +231,7 @@ void ClipManagerRefresh::reload(Selection selection)
         k = 0;
     if (k < 0) {
         const QDateTime date =
-            m_state.selectedClip ? m_state.selectedClip->creationDate : QDateTime();
+            m_state.selectedClip() ? m_state.selectedClip()->creationDate : QDateTime();
         for (qsizetype i = 0; i < set.clipList.size(); ++i) {
             if (set.clipList[i].creationDate == date) {
                 k = i;
@@ -239,8 +239,8 @@ void ClipManagerRefresh::reload(Selection selection)
             }
         }
     }
-    if (k < 0 && m_state.selectedClip) {
-        const std::optional<qint64> n = idNumber(m_state.selectedClip->id);
+    if (k < 0 && m_state.selectedClip()) {
+        const std::optional<qint64> n = idNumber(m_state.selectedClip()->id);
         if (n && *n > 0) {
             const QString above = QString::number(*n - 1);
             k = 0;
@@ -254,7 +254,7 @@ void ClipManagerRefresh::reload(Selection selection)
     }
     if (k < 0)
         k = 0;
-    m_state.selectedClip = set.clipList.at(k);
+    m_state.setSelectedClip(set.clipList.at(k));
     m_actions.refreshDetail();
     m_state.notify();
 }
@@ -264,23 +264,23 @@ void ClipManagerRefresh::dictationStarted()
     m_state.setKeepsEditorFocus(true);
     // What was typed before dictation started stays in front of it.
     m_state.requestEditFlush();
-    m_state.startDictation(m_state.editedClip, m_state.clipText.text);
+    m_state.startDictation(m_state.editedClip(), m_state.editedText().text);
     m_state.notify();
 }
 
 void ClipManagerRefresh::dictationHeard(const QString& transcript)
 {
     // Only into the clip the dictation started on.
-    if (m_state.isDictating() && m_state.dictationClip() == m_state.editedClip)
-        m_state.clipText =
-            EditedText{m_state.textBeforeDictation().appendingPlain(transcript), true};
+    if (m_state.isDictating() && m_state.dictationClip() == m_state.editedClip())
+        m_state.setEditedText(
+            EditedText{m_state.textBeforeDictation().appendingPlain(transcript), true});
     m_state.notify();
 }
 
 void ClipManagerRefresh::dictationStopped()
 {
     m_state.setKeepsEditorFocus(false);
-    const bool sameClip = m_state.isDictating() && m_state.dictationClip() == m_state.editedClip;
+    const bool sameClip = m_state.isDictating() && m_state.dictationClip() == m_state.editedClip();
     m_state.stopDictation();
     if (sameClip)
         m_actions.saveEditedText();

@@ -43,20 +43,20 @@ void ClipManagerState::startDictation(const std::optional<ClipRef>& clip,
 
 int ClipManagerState::selectedSetIndex() const
 {
-    if (!selectedClipSet)
+    if (!m_selectedClipSet)
         return -1;
-    return m_container->indexOfCreatedDate(selectedClipSet->createdDate);
+    return m_container->indexOfCreatedDate(m_selectedClipSet->createdDate);
 }
 
 std::optional<ManagerClipSet> ClipManagerState::currentSelectedClipSet() const
 {
     const int index = selectedSetIndex();
     if (index < 0)
-        return selectedClipSet;
+        return m_selectedClipSet;
     return m_container->at(index);
 }
 
 bool ClipManagerState::isSelectedClipSet(const ManagerClipSet& clipSet) const
 {
-    return selectedClipSet && clipSet.createdDate == selectedClipSet->createdDate;
+    return m_selectedClipSet && clipSet.createdDate == m_selectedClipSet->createdDate;
 }

@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 class ClipManagerModel;
@@ -36,10 +35,11 @@ struct EditedText {
 
 // The state of one clip manager window's content: the view model, the clip
 // set and clip selected, the text and trigger fields of the clip being
-// edited, the alert, the display switches and what the window was opened
-// for. The panes and the detail column read and write it and then call
-// notify(), which tells every view of the window to show it again. It
-// needs no display, so the content's behaviour can be driven without one.
+// edited, dictation, the display switches and what the window was opened
+// for. The panes and the detail column change it through its setters and
+// then call notify(), which tells every view of the window to show it again
+// (one redraw for a change of several values). It needs no display, so the
+// content's behaviour can be driven without one.
 class ClipManagerState : public QObject {
     Q_OBJECT
 public:
@@ -62,19 +62,39 @@ public:
     bool isSelectedClipSet(const ManagerClipSet& clipSet) const;
 
     // --- Selection --------------------------------------------------------
-    std::optional<ManagerClipSet> selectedClipSet = ManagerClipSet::sampleClipSet();
-    std::optional<ManagerClip> selectedClip = ManagerClip::sampleClip();
+    // The selected set and clip as they were when chosen (the sample set and
+    // clip before the window first appears).
+    const std::optional<ManagerClipSet>& selectedClipSet() const { return m_selectedClipSet; }
+    void setSelectedClipSet(const std::optional<ManagerClipSet>& clipSet)
+    {
+        m_selectedClipSet = clipSet;
+    }
+    const std::optional<ManagerClip>& selectedClip() const { return m_selectedClip; }
+    void setSelectedClip(const std::optional<ManagerClip>& clip) { m_selectedClip = clip; }
     // The creation date of the selected clip (the list's selected row);
     // invalid: none.
-    QDateTime selectedRow;
-    std::optional<QString> selectedCPName;
+    QDateTime selectedRow() const { return m_selectedRow; }
+    void setSelectedRow(const QDateTime& row) { m_selectedRow = row; }
+    // The name the clip-set list shows selected; it stays when a reload
+    // finds the selected set no more.
+    const std::optional<QString>& selectedSetName() const { return m_selectedSetName; }
+    void setSelectedSetName(const std::optional<QString>& name) { m_selectedSetName = name; }
 
     // --- The clip being edited ------------------------------------------
-    EditedText clipText{AttributedText::plain(QStringLiteral("Enter your text")), false};
+    // The text in the detail column's editor.
+    const EditedText& editedText() const { return m_editedText; }
+    void setEditedText(const EditedText& text) { m_editedText = text; }
+    // The user changed the text (or a save took the change).
+    void setEditedTextChanged(bool changed) { m_editedText.changed = changed; }
     // The clip the text was loaded from (edits are saved into it).
-    std::optional<ClipRef> editedClip;
-    QString clipId;
-    QString previousId;
+    const std::optional<ClipRef>& editedClip() const { return m_editedClip; }
+    void setEditedClip(const std::optional<ClipRef>& clip) { m_editedClip = clip; }
+    // The selected clip's place in its list ("0" the first), and the place it
+    // had when the position menu was last set.
+    QString clipId() const { return m_clipId; }
+    void setClipId(const QString& id) { m_clipId = id; }
+    QString previousId() const { return m_previousId; }
+    void setPreviousId(const QString& id) { m_previousId = id; }
 
     // --- The trigger fields of the clip being edited ------------------------
     QString triggerTitle() const { return m_triggerTitle; }
@@ -97,8 +117,8 @@ public:
     // The entry of the variables menu last chosen (its title at first).
     QString chosenVariable() const { return m_chosenVariable; }
     void setChosenVariable(const QString& title) { m_chosenVariable = title; }
-    // Asks the window's editor to put what it holds into clipText before a
-    // save reads it (typing only raises clipText.changed).
+    // Asks the window's editor to put what it holds into the edited text
+    // before a save reads it (typing only marks the text changed).
     void requestEditFlush() { Q_EMIT editFlushRequested(); }
 
     // --- Dictation ----------------------------------------------------------
@@ -146,13 +166,21 @@ public:
 
 Q_SIGNALS:
     void changed();
-    // The window's editor is to put its text into clipText now.
+    // The window's editor is to put its text into the edited text now.
     void editFlushRequested();
     // The view shows an alert with this text.
     void alertRequested(const QString& message);
 
 private:
     ClipManagerModel* m_container;
+    std::optional<ManagerClipSet> m_selectedClipSet = ManagerClipSet::sampleClipSet();
+    std::optional<ManagerClip> m_selectedClip = ManagerClip::sampleClip();
+    QDateTime m_selectedRow;
+    std::optional<QString> m_selectedSetName;
+    EditedText m_editedText{AttributedText::plain(QStringLiteral("Enter your text")), false};
+    std::optional<ClipRef> m_editedClip;
+    QString m_clipId;
+    QString m_previousId;
     std::optional<OpenedClip> m_openedOnClip;
     bool m_waitsForOpenedClip = false;
     std::optional<ClipRef> m_dictationClip;

@@ -190,9 +190,9 @@ void ClipManagerView::render()
 {
     const ClipManagerState& state = *m_state;
     m_clipSetSidebar->setVisible(m_sidebarShown);
-    m_listStack->setCurrentWidget(state.selectedClipSet ? static_cast<QWidget*>(m_clipColumn)
-                                                        : m_noClipSet);
-    const bool detailShown = state.detailShown() && state.selectedClip.has_value();
+    m_listStack->setCurrentWidget(state.selectedClipSet() ? static_cast<QWidget*>(m_clipColumn)
+                                                          : m_noClipSet);
+    const bool detailShown = state.detailShown() && state.selectedClip().has_value();
     m_detail->setVisible(detailShown);
     if (detailShown)
         m_detail->showState(state);
@@ -223,9 +223,9 @@ void ClipManagerView::saveClipToFile()
     // The file holds the text as edited: a changed text is saved first (its
     // write reloads the view model and selects the clip again).
     m_actions->saveEditedText();
-    if (!m_state->selectedClip)
+    if (!m_state->selectedClip())
         return;
-    const ManagerClip clip = *m_state->selectedClip;
+    const ManagerClip clip = *m_state->selectedClip();
     if (m_services.saveClipToFile)
         m_services.saveClipToFile(clip);
     else

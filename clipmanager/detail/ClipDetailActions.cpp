@@ -108,9 +108,9 @@ bool ClipDetailActions::saveClipText()
 
 ClipDetailActions::SaveResult ClipDetailActions::saveClip()
 {
-    if (m_state.selectedClipSet && m_state.selectedClipSet->clipSetName == ClipSetName::History)
+    if (m_state.selectedClipSet() && m_state.selectedClipSet()->clipSetName == ClipSetName::History)
         return SaveResult::history;
-    const std::optional<ManagerClip> clip = m_state.selectedClip;
+    const std::optional<ManagerClip> clip = m_state.selectedClip();
     const QString trigger = m_state.trigger();
     const QString title = m_state.triggerTitle();
     const bool status = m_state.triggerOn();
@@ -166,22 +166,22 @@ void ClipDetailActions::showDuplicateTriggerAlert()
 {
     showAlert(m_services.alert, QStringLiteral("Tessarine"),
               QStringLiteral("Duplicate already used trigger. Please use a new trigger."));
-    m_state.setTrigger(m_state.selectedClip ? m_state.selectedClip->trigger.value_or(QString())
-                                            : QString());
+    m_state.setTrigger(m_state.selectedClip() ? m_state.selectedClip()->trigger.value_or(QString())
+                                              : QString());
     m_state.notify();
 }
 
 bool ClipDetailActions::moveClipToPosition(const QString& newValue)
 {
     const int setIndex = m_state.selectedSetIndex();
-    if (!m_state.selectedClipSet || !m_state.selectedClip || setIndex < 0)
+    if (!m_state.selectedClipSet() || !m_state.selectedClip() || setIndex < 0)
         return false;
     ClipManagerModel& container = m_state.container();
     ManagerClipSet set = container.at(setIndex);
     const int count = int(set.clipList.size());
     // The move starts where the selected clip now stands in the list (a
     // reload may have put it elsewhere since it was chosen).
-    const std::optional<int> from = positionOf(*m_state.selectedClip, set);
+    const std::optional<int> from = positionOf(*m_state.selectedClip(), set);
     if (!from) {
         qWarning().noquote() << QStringLiteral(
             "The selected clip is not in the clip set's list; no clip was moved");
@@ -193,8 +193,8 @@ bool ClipDetailActions::moveClipToPosition(const QString& newValue)
             qWarning().noquote() << QStringLiteral("\"%1\" is not a position of the clip set's "
                                                    "list; the clip stays where it is")
                                         .arg(newValue.left(40));
-        m_state.clipId = QString::number(*from);
-        m_state.previousId = m_state.clipId;
+        m_state.setClipId(QString::number(*from));
+        m_state.setPreviousId(m_state.clipId());
         m_state.notify();
         return false;
     }
@@ -241,11 +241,11 @@ bool ClipDetailActions::moveClipToPosition(const QString& newValue)
     }
 
     const ManagerClipSet& now = container.at(setIndex);
-    m_state.selectedClipSet = now;
-    m_state.selectedClip = now.clipList.at(*to);
-    m_state.selectedRow = m_state.selectedClip->creationDate;
-    m_state.clipId = QString::number(*to);
-    m_state.previousId = m_state.clipId;
+    m_state.setSelectedClipSet(now);
+    m_state.setSelectedClip(now.clipList.at(*to));
+    m_state.setSelectedRow(m_state.selectedClip()->creationDate);
+    m_state.setClipId(QString::number(*to));
+    m_state.setPreviousId(m_state.clipId());
     m_state.notify();
     return true;
 }
@@ -253,7 +253,7 @@ bool ClipDetailActions::moveClipToPosition(const QString& newValue)
 std::optional<QString> ClipDetailActions::sendVariable(const QString& title)
 {
     m_state.setChosenVariable(title);
-    if (m_state.selectedClip && m_state.selectedClip->category == ClipKind::Image)
+    if (m_state.selectedClip() && m_state.selectedClip()->category == ClipKind::Image)
         return std::nullopt;
     return variableToken(title);
 }

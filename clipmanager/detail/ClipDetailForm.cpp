@@ -154,7 +154,7 @@ ClipDetailForm::ClipDetailForm(ClipManagerState& state, QWidget* parent)
     });
     connect(m_position, &QComboBox::activated, this, [this](int index) {
         const QString position = m_position->itemData(index).toString();
-        m_state.clipId = position;
+        m_state.setClipId(position);
         Q_EMIT positionChosen(position);
     });
 }
@@ -186,7 +186,7 @@ void ClipDetailForm::trimTrigger()
 void ClipDetailForm::showState(bool positionRow)
 {
     const ClipManagerState& state = m_state;
-    const std::optional<ManagerClip>& clip = state.selectedClip;
+    const std::optional<ManagerClip>& clip = state.selectedClip();
     m_enable->setChecked(state.triggerOn());
     m_enable->setEnabled(!state.triggersSwitchedOff());
     setTextKeepingCaret(m_title, state.triggerTitle());
@@ -202,8 +202,8 @@ void ClipDetailForm::showState(bool positionRow)
     if (positionRow) {
         const QSignalBlocker block(m_position);
         QStringList ids;
-        if (state.selectedClipSet) {
-            for (const ManagerClip& entry : state.selectedClipSet->clipList)
+        if (state.selectedClipSet()) {
+            for (const ManagerClip& entry : state.selectedClipSet()->clipList)
                 ids << entry.id;
         }
         bool same = m_position->count() == ids.size();
@@ -214,6 +214,6 @@ void ClipDetailForm::showState(bool positionRow)
             for (const QString& id : std::as_const(ids))
                 m_position->addItem(id, id);
         }
-        m_position->setCurrentIndex(m_position->findData(state.clipId));
+        m_position->setCurrentIndex(m_position->findData(state.clipId()));
     }
 }

@@ -11,12 +11,12 @@
 bool saveClipText(ClipManagerState& state, ClipReader& clips, ClipWriter& store)
 {
     state.requestEditFlush();
-    if (!state.clipText.changed || !state.editedClip)
+    if (!state.editedText().changed || !state.editedClip())
         return false;
     // Copies: the write below rebuilds the state's records.
-    const ClipRef target = *state.editedClip;
-    const AttributedText text = state.clipText.text;
-    state.clipText.changed = false;
+    const ClipRef target = *state.editedClip();
+    const AttributedText text = state.editedText().text;
+    state.setEditedTextChanged(false);
 
     const std::optional<Clip> stored =
         target.storeId != 0 ? clips.clip(target.storeId) : std::nullopt;

@@ -76,7 +76,8 @@ DetailColumn::DetailColumn(ClipManagerState& state, const ClipManagerServices& s
 
     // Typing only marks the text as changed; the text itself is taken from
     // the editor when a save needs it.
-    connect(m_editor, &ClipTextEditor::edited, this, [this] { m_state.clipText.changed = true; });
+    connect(m_editor, &ClipTextEditor::edited, this,
+            [this] { m_state.setEditedTextChanged(true); });
     connect(&m_state, &ClipManagerState::editFlushRequested, this, &DetailColumn::flushEdit);
 
     connect(m_form, &ClipDetailForm::saveRequested, this, [this] {
@@ -103,16 +104,16 @@ QWidget* DetailColumn::currentViewer() const
 
 void DetailColumn::flushEdit()
 {
-    if (!m_editor->isEdited() || !m_state.clipText.changed)
+    if (!m_editor->isEdited() || !m_state.editedText().changed)
         return;
-    m_state.clipText.text = m_editor->text();
+    m_state.setEditedText({m_editor->text(), m_state.editedText().changed});
 }
 
 void DetailColumn::showState(const ClipManagerState& state)
 {
-    const std::optional<ManagerClip>& clip = state.selectedClip;
+    const std::optional<ManagerClip>& clip = state.selectedClip();
     const bool history =
-        state.selectedClipSet && state.selectedClipSet->clipSetName == ClipSetName::History;
+        state.selectedClipSet() && state.selectedClipSet()->clipSetName == ClipSetName::History;
     m_form->setVisible(!history);
     m_formDivider->setVisible(!history);
     if (!history)
@@ -154,7 +155,7 @@ QWidget* DetailColumn::providedViewer(const QString& kind, const QString& conten
 
 void DetailColumn::showViewer(const ClipManagerState& state)
 {
-    const std::optional<ManagerClip>& clip = state.selectedClip;
+    const std::optional<ManagerClip>& clip = state.selectedClip();
     const QString kind = clip ? clip->category.value_or(QString()) : QString();
     if (kind == ClipKind::Image) {
         if (clip->storedData)
@@ -181,7 +182,7 @@ void DetailColumn::showViewer(const ClipManagerState& state)
             return;
         }
         // No viewer for the kind: the text, read-only.
-        m_preview->showText(state.clipText.text);
+        m_preview->showText(state.editedText().text);
         m_viewers->setCurrentWidget(m_preview);
         return;
     }
@@ -201,7 +202,7 @@ void DetailColumn::showViewer(const ClipManagerState& state)
                           ? m_services.appearance->isDarkMode()
                           : QApplication::palette().color(QPalette::Window).lightness() < 128;
     m_editor->setDarkMode(dark);
-    m_editor->setText(state.clipText.text);
+    m_editor->setText(state.editedText().text);
     m_viewers->setCurrentWidget(m_editor);
     if (state.keepsEditorFocus())
         m_editor->takeFocus();

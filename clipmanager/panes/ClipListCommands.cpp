@@ -63,11 +63,11 @@ void ClipListCommands::createClip(const QString& title)
 void ClipListCommands::deleteClip()
 {
     const int index = m_state.selectedSetIndex();
-    if (index < 0 || !m_state.selectedClip || m_state.selectedClip->storeId == 0)
+    if (index < 0 || !m_state.selectedClip() || m_state.selectedClip()->storeId == 0)
         return;
     ClipManagerModel& container = m_state.container();
     const ManagerClipSet& set = container.at(index);
-    const qint64 clipId = m_state.selectedClip->storeId;
+    const qint64 clipId = m_state.selectedClip()->storeId;
     int position = -1;
     for (int i = 0; i < set.clipList.size(); ++i) {
         if (set.clipList[i].storeId == clipId) {
@@ -94,7 +94,7 @@ void ClipListCommands::deleteClip()
     if (!m_state.isSelectedClipSet(now))
         m_actions.changeSelectedClipSet(now);
     else
-        m_state.selectedClipSet = now;
+        m_state.setSelectedClipSet(now);
     m_actions.changeSelectedClip(next ? next
                                       : std::optional<ManagerClip>(ManagerClip::sampleClip()));
 }
@@ -106,7 +106,7 @@ void ClipListCommands::selectClip(const QString& object)
     if (!ok)
         return;
     const int index = m_state.selectedSetIndex();
-    if (!m_state.selectedClipSet) {
+    if (!m_state.selectedClipSet()) {
         m_actions.changeSelectedClip(std::nullopt);
         return;
     }

@@ -209,7 +209,7 @@ QMenu* ClipListPane::makeSortMenu(QWidget* parent)
 
 void ClipListPane::render()
 {
-    const std::optional<ManagerClipSet>& set = m_state.selectedClipSet;
+    const std::optional<ManagerClipSet>& set = m_state.selectedClipSet();
     m_sort->setVisible(set && set->clipSetName != ClipSetName::History);
     m_right->setText(m_state.detailShown() ? QStringLiteral("\u25E8") : QStringLiteral("\u25A1"));
     const int index = m_state.selectedSetIndex();

@@ -66,9 +66,9 @@ void ClipSetCommands::createClipSet()
     }
     m_actions.changeSelectedClipSet(container.at(index));
     container.setEditable(index, true);
-    m_state.selectedClipSet = container.at(index);
+    m_state.setSelectedClipSet(container.at(index));
     m_firstName = name;
-    m_state.selectedClip.reset();
+    m_state.setSelectedClip(std::nullopt);
     m_state.notify();
     Q_EMIT m_services.guiUpdates.statisticsChanged();
 }
@@ -121,9 +121,9 @@ void ClipSetCommands::reloadAndSelect(int preferredIndex)
     ClipManagerModel& container = m_state.container();
     container.loadClipSets();
     if (container.count() == 0) {
-        m_state.selectedClipSet = ManagerClipSet::sampleClipSet();
-        m_state.selectedCPName = m_state.selectedClipSet->clipSetName;
-        m_state.selectedClip = ManagerClip::sampleClip();
+        m_state.setSelectedClipSet(ManagerClipSet::sampleClipSet());
+        m_state.setSelectedSetName(m_state.selectedClipSet()->clipSetName);
+        m_state.setSelectedClip(ManagerClip::sampleClip());
         m_state.notify();
         return;
     }
@@ -149,7 +149,7 @@ void ClipSetCommands::beginRenameAt(int index)
     if (index < 0)
         return;
     container.setEditable(index, true);
-    m_state.selectedClipSet = container.at(index);
+    m_state.setSelectedClipSet(container.at(index));
     m_firstName = container.at(index).clipSetName;
     m_state.notify();
 }
@@ -161,7 +161,7 @@ void ClipSetCommands::cancelRename()
     if (index < 0 || !container.at(index).isEditable)
         return;
     container.setEditable(index, false);
-    m_state.selectedClipSet = container.at(index);
+    m_state.setSelectedClipSet(container.at(index));
     m_state.notify();
 }
 
@@ -177,7 +177,7 @@ bool ClipSetCommands::commitName(const QString& name)
         return false;
     }
     const int index = m_state.selectedSetIndex();
-    if (!m_state.selectedClipSet || index < 0)
+    if (!m_state.selectedClipSet() || index < 0)
         return true;
     ClipManagerModel& container = m_state.container();
     const QString oldName = container.at(index).clipSetName;
@@ -203,12 +203,18 @@ bool ClipSetCommands::commitName(const QString& name)
     for (ManagerClip& clip : renamed.clipList)
         clip.clipSetName = name;
     container.replaceClipSet(index, renamed);
-    m_state.selectedClipSet = container.at(index);
-    m_state.selectedCPName = name;
-    if (m_state.selectedClip && m_state.selectedClip->clipSetName == oldName)
-        m_state.selectedClip->clipSetName = name;
-    if (m_state.editedClip && m_state.editedClip->clipSetName == oldName)
-        m_state.editedClip->clipSetName = name;
+    m_state.setSelectedClipSet(container.at(index));
+    m_state.setSelectedSetName(name);
+    if (m_state.selectedClip() && m_state.selectedClip()->clipSetName == oldName) {
+        ManagerClip selected = *m_state.selectedClip();
+        selected.clipSetName = name;
+        m_state.setSelectedClip(selected);
+    }
+    if (m_state.editedClip() && m_state.editedClip()->clipSetName == oldName) {
+        ClipRef edited = *m_state.editedClip();
+        edited.clipSetName = name;
+        m_state.setEditedClip(edited);
+    }
     m_firstName = name;
     m_state.notify();
     return true;

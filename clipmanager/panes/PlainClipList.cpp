@@ -34,7 +34,7 @@ PlainClipList::PlainClipList(ClipManagerState& state, ClipManagerActions& action
     setAccessibleName(QStringLiteral("Clips"));
     setModel(m_model);
     setItemDelegate(new ClipRowDelegate(
-        {[this] { return m_state.rowColour(); }, [this] { return m_state.selectedRow; }}, this));
+        {[this] { return m_state.rowColour(); }, [this] { return m_state.selectedRow(); }}, this));
     applyListAppearance(this);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(false);
@@ -62,12 +62,12 @@ void PlainClipList::showSelection()
 {
     // Moving the row here is no choice of the user's.
     const QScopedValueRollback<bool> following(m_following, true);
-    const std::optional<ManagerClipSet>& set = m_state.selectedClipSet;
+    const std::optional<ManagerClipSet>& set = m_state.selectedClipSet();
     m_model->setClipSet(set ? set->createdDate : QDateTime());
     loadWholeSetForSearch();
     applySearch();
     const int row =
-        m_state.selectedRow.isValid() ? m_model->rowOfCreationDate(m_state.selectedRow) : -1;
+        m_state.selectedRow().isValid() ? m_model->rowOfCreationDate(m_state.selectedRow()) : -1;
     if (row >= 0) {
         const QModelIndex index = m_model->index(row);
         if (selectionModel()->currentIndex() != index)
@@ -94,7 +94,7 @@ void PlainClipList::rowChosen(const QModelIndex& current)
     if (m_following || !current.isValid())
         return;
     const ManagerClip* clip = m_model->clipAt(current.row());
-    if (!clip || (m_state.selectedClip && m_state.selectedClip->uid == clip->uid))
+    if (!clip || (m_state.selectedClip() && m_state.selectedClip()->uid == clip->uid))
         return;
     m_actions.changeSelectedClip(*clip);
     loadMoreIfAtEnd();
@@ -118,7 +118,7 @@ void PlainClipList::loadWholeSetForSearch()
         return;
     container.loadAllClips(index);
     // The state holds the set as the model has it now.
-    m_state.selectedClipSet = container.at(index);
+    m_state.setSelectedClipSet(container.at(index));
 }
 
 void PlainClipList::applySearch()
@@ -166,7 +166,7 @@ void PlainClipList::loadMoreIfAtEnd()
             if (!self)
                 return;
             if (const int i = self->m_state.selectedSetIndex(); i >= 0)
-                self->m_state.selectedClipSet = self->m_state.container().at(i);
+                self->m_state.setSelectedClipSet(self->m_state.container().at(i));
             QTimer::singleShot(kLoadPauseMs, self, [self] {
                 self->setLoading(false);
                 self->loadMoreIfAtEnd();
@@ -266,7 +266,7 @@ void PlainClipList::contextMenuEvent(QContextMenuEvent* event)
     const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
     if (index.isValid()) {
         if (const ManagerClip* clip = m_model->clipAt(index.row());
-            clip && !(m_state.selectedClip && m_state.selectedClip->uid == clip->uid))
+            clip && !(m_state.selectedClip() && m_state.selectedClip()->uid == clip->uid))
             m_actions.changeSelectedClip(*clip);
     }
     std::unique_ptr<QMenu> menu(makeMenu(index.isValid() ? index.row() : -1, this));

@@ -36,7 +36,7 @@ PlainClipSetList::PlainClipSetList(ClipManagerState& state, ClipManagerActions& 
     setAccessibleName(QStringLiteral("Clip Sets"));
     setModel(m_model);
     setItemDelegate(
-        new ClipSetRowDelegate({[this] { return m_state.selectedCPName.value_or(QString()); },
+        new ClipSetRowDelegate({[this] { return m_state.selectedSetName().value_or(QString()); },
                                 [this] { return m_hoveredRow; }},
                                this));
     applyListAppearance(this);

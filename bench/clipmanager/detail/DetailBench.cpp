@@ -194,14 +194,14 @@ void BM_PositionMoveInAFiveHundredClipSet(benchmark::State& state)
         while (!done)
             QCoreApplication::processEvents();
     }
-    model.selectedClipSet = container.at(index);
+    model.setSelectedClipSet(container.at(index));
     window.view->actions().changeSelectedClip(container.at(index).clipList.first());
     const int last = int(container.at(index).clipList.size()) - 1;
     ClipDetailActions& detail = window.view->detailActions();
     bool down = true;
     for (auto _ : state) {
         const QString to = QString::number(down ? last : 0);
-        model.clipId = to;
+        model.setClipId(to);
         detail.moveClipToPosition(to);
         down = !down;
     }

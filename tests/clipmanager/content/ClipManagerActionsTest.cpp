@@ -27,11 +27,11 @@ TEST_F(ClipManagerActionsTest, BeforeItAppearsTheWindowShowsTheSampleSetAndClip)
 {
     const auto content = makeContent();
     const ClipManagerState& state = *content->state;
-    ASSERT_TRUE(state.selectedClipSet);
-    EXPECT_EQ(state.selectedClipSet->clipSetName, QStringLiteral("Sample clipset"));
-    ASSERT_TRUE(state.selectedClip);
-    EXPECT_EQ(state.selectedClip->clipTitle, QStringLiteral("Sample Clip"));
-    EXPECT_EQ(state.clipText.text.string(), QStringLiteral("Enter your text"));
+    ASSERT_TRUE(state.selectedClipSet());
+    EXPECT_EQ(state.selectedClipSet()->clipSetName, QStringLiteral("Sample clipset"));
+    ASSERT_TRUE(state.selectedClip());
+    EXPECT_EQ(state.selectedClip()->clipTitle, QStringLiteral("Sample Clip"));
+    EXPECT_EQ(state.editedText().text.string(), QStringLiteral("Enter your text"));
     EXPECT_TRUE(state.detailShown());
     EXPECT_EQ(state.triggerFormat(), ClipManagerState::TriggerFormat::plain);
     EXPECT_EQ(ClipManagerState::variablesFormat().size(), 12);
@@ -45,14 +45,14 @@ TEST_F(ClipManagerActionsTest, TheFirstAppearanceSelectsTheFirstSetAndItsNewestC
     const Clip newest = addText(QStringLiteral("History"), QStringLiteral("newer"), 2);
     const auto content = openContent();
     const ClipManagerState& state = *content->state;
-    EXPECT_EQ(state.selectedCPName, QStringLiteral("History"));
-    ASSERT_TRUE(state.selectedClip);
-    EXPECT_EQ(state.selectedClip->storeId, newest.id());
-    EXPECT_EQ(state.selectedRow, newest.createdDate);
-    EXPECT_EQ(state.clipText.text.string(), QStringLiteral("newer"));
-    EXPECT_FALSE(state.clipText.changed);
-    EXPECT_EQ(state.clipId, QStringLiteral("0"));
-    EXPECT_EQ(state.previousId, QStringLiteral("0"));
+    EXPECT_EQ(state.selectedSetName(), QStringLiteral("History"));
+    ASSERT_TRUE(state.selectedClip());
+    EXPECT_EQ(state.selectedClip()->storeId, newest.id());
+    EXPECT_EQ(state.selectedRow(), newest.createdDate);
+    EXPECT_EQ(state.editedText().text.string(), QStringLiteral("newer"));
+    EXPECT_FALSE(state.editedText().changed);
+    EXPECT_EQ(state.clipId(), QStringLiteral("0"));
+    EXPECT_EQ(state.previousId(), QStringLiteral("0"));
     // "ToggleStatus" missing: no badge.
     EXPECT_FALSE(state.clipInfoShown());
 }
@@ -74,9 +74,9 @@ TEST_F(ClipManagerActionsTest, AWindowOpenedForOneClipShowsItEvenBeyondTheFirstP
     auto content = makeContent();
     content->state->setOpenedOnClip({QStringLiteral("History"), at(5)});
     content->actions->prepareOnAppear();
-    ASSERT_TRUE(content->state->selectedClip);
-    EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("clip 5"));
-    EXPECT_EQ(content->state->clipText.text.string(), QStringLiteral("clip 5"));
+    ASSERT_TRUE(content->state->selectedClip());
+    EXPECT_EQ(content->state->selectedClip()->clipTitle, QStringLiteral("clip 5"));
+    EXPECT_EQ(content->state->editedText().text.string(), QStringLiteral("clip 5"));
     EXPECT_FALSE(content->state->waitsForOpenedClip());
 
     // Its set gone: no set; the badge switch is still restored.
@@ -84,7 +84,7 @@ TEST_F(ClipManagerActionsTest, AWindowOpenedForOneClipShowsItEvenBeyondTheFirstP
     auto orphan = makeContent();
     orphan->state->setOpenedOnClip({QStringLiteral("Gone"), QDateTime::currentDateTime()});
     orphan->actions->prepareOnAppear();
-    EXPECT_FALSE(orphan->state->selectedClipSet);
+    EXPECT_FALSE(orphan->state->selectedClipSet());
     EXPECT_TRUE(orphan->state->clipInfoShown());
 }
 
@@ -102,8 +102,8 @@ TEST_F(ClipManagerActionsTest, ChoosingASetLoadsItsFirstClipIntoTheDetail)
 
     // A user set: its clip's trigger fields.
     content->actions->changeSelectedClipSet(setNamedInWindow(*content, QStringLiteral("Work")));
-    EXPECT_EQ(state.selectedClip->storeId, work.id());
-    EXPECT_EQ(state.clipText.text.string(), QStringLiteral("from work"));
+    EXPECT_EQ(state.selectedClip()->storeId, work.id());
+    EXPECT_EQ(state.editedText().text.string(), QStringLiteral("from work"));
     EXPECT_EQ(state.trigger(), QStringLiteral("wk"));
     EXPECT_EQ(state.triggerTitle(), QStringLiteral("Work title"));
     EXPECT_TRUE(state.triggerOn());
@@ -113,28 +113,28 @@ TEST_F(ClipManagerActionsTest, ChoosingASetLoadsItsFirstClipIntoTheDetail)
 
     // History: the clip and text change, the trigger fields stay.
     content->actions->changeSelectedClipSet(setNamedInWindow(*content, QStringLiteral("History")));
-    EXPECT_EQ(state.clipText.text.string(), QStringLiteral("from history"));
+    EXPECT_EQ(state.editedText().text.string(), QStringLiteral("from history"));
     EXPECT_EQ(state.trigger(), QStringLiteral("wk"));
     EXPECT_EQ(state.triggerFormat(), ClipManagerState::TriggerFormat::formatted);
 
     // An empty set: no clip, an empty text, the row kept, the fields reset.
-    const QDateTime row = state.selectedRow;
+    const QDateTime row = state.selectedRow();
     content->actions->changeSelectedClipSet(setNamedInWindow(*content, QStringLiteral("Empty")));
-    EXPECT_FALSE(state.selectedClip);
-    EXPECT_TRUE(state.clipText.text.isEmpty());
-    EXPECT_EQ(state.selectedRow, row);
+    EXPECT_FALSE(state.selectedClip());
+    EXPECT_TRUE(state.editedText().text.isEmpty());
+    EXPECT_EQ(state.selectedRow(), row);
     EXPECT_EQ(state.trigger(), QString());
-    EXPECT_EQ(state.clipId, QStringLiteral("0"));
-    EXPECT_EQ(state.previousId, QStringLiteral("0"));
+    EXPECT_EQ(state.clipId(), QStringLiteral("0"));
+    EXPECT_EQ(state.previousId(), QStringLiteral("0"));
     EXPECT_FALSE(state.triggerOn());
     EXPECT_EQ(state.triggerFormat(), ClipManagerState::TriggerFormat::plain);
 
     // No set at all.
     content->actions->changeSelectedClipSet(std::nullopt);
-    EXPECT_FALSE(state.selectedClipSet);
-    EXPECT_FALSE(state.selectedCPName);
-    EXPECT_FALSE(state.selectedClip);
-    EXPECT_FALSE(state.selectedRow.isValid());
+    EXPECT_FALSE(state.selectedClipSet());
+    EXPECT_FALSE(state.selectedSetName());
+    EXPECT_FALSE(state.selectedClip());
+    EXPECT_FALSE(state.selectedRow().isValid());
 }
 
 TEST_F(ClipManagerActionsTest, RowsTakeTheSetsColourOnlyWhileColourizingInLightMode)
@@ -190,13 +190,13 @@ TEST_F(ClipManagerActionsTest, OnlyAChangedTextIsWrittenIntoItsOwnClip)
 
     // Changed: written into the clip it was made on when the set changes.
     content->actions->changeSelectedClipSet(setNamedInWindow(*content, QStringLiteral("History")));
-    state.clipText = EditedText{AttributedText::plain(QStringLiteral("edited")), true};
+    state.setEditedText(EditedText{AttributedText::plain(QStringLiteral("edited")), true});
     content->actions->changeSelectedClipSet(setNamedInWindow(*content, QStringLiteral("Work")));
     EXPECT_EQ(storedText(history.id()), QStringLiteral("edited"));
     EXPECT_EQ(
         store->clip(history.id())->clipDictionary().value(QStringLiteral("public.utf8-plain-text")),
         QByteArray("edited"));
-    EXPECT_EQ(state.clipText.text.string(), QStringLiteral("work clip"));
+    EXPECT_EQ(state.editedText().text.string(), QStringLiteral("work clip"));
 }
 
 TEST_F(ClipManagerActionsTest, AChangedTextIsSavedWhenTheWindowGoesOrTheProgramQuits)
@@ -204,14 +204,15 @@ TEST_F(ClipManagerActionsTest, AChangedTextIsSavedWhenTheWindowGoesOrTheProgramQ
     const Clip clip = addText(QStringLiteral("History"), QStringLiteral("original"), 1);
     {
         const auto content = openContent();
-        content->state->clipText =
-            EditedText{AttributedText::plain(QStringLiteral("at quit")), true};
+        content->state->setEditedText(
+            EditedText{AttributedText::plain(QStringLiteral("at quit")), true});
         content->actions->saveBeforeQuit();
         EXPECT_EQ(storedText(clip.id()), QStringLiteral("at quit"));
-        EXPECT_FALSE(content->state->clipText.changed);
+        EXPECT_FALSE(content->state->editedText().changed);
     }
     const auto content = openContent();
-    content->state->clipText = EditedText{AttributedText::plain(QStringLiteral("on close")), true};
+    content->state->setEditedText(
+        EditedText{AttributedText::plain(QStringLiteral("on close")), true});
     content->actions->saveOnDisappear();
     EXPECT_EQ(storedText(clip.id()), QStringLiteral("on close"));
     EXPECT_EQ(content->state->container().count(), 0);
@@ -243,8 +244,8 @@ TEST_F(ClipManagerActionsTest, TheBadgeNamesTheApplicationAsItsDesktopEntryDoes)
     desktopApps.setInstalledApplications({editor});
     addText(QStringLiteral("History"), QStringLiteral("some text"), 1);
     const auto content = openContent();
-    ASSERT_TRUE(content->state->selectedClip);
-    EXPECT_EQ(content->state->selectedClip->appName, QStringLiteral("org.gnome.TextEditor"));
+    ASSERT_TRUE(content->state->selectedClip());
+    EXPECT_EQ(content->state->selectedClip()->appName, QStringLiteral("org.gnome.TextEditor"));
     content->actions->copyInfo();
     ASSERT_TRUE(waitFor([&] { return !calls.isEmpty(); }));
     EXPECT_TRUE(calls.first().startsWith(QStringLiteral("copy Text Editor TEXT ")))

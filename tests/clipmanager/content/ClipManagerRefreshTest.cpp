@@ -51,8 +51,9 @@ TEST_F(ClipManagerRefreshTest, ACaptureGoesOnTopAndTheSelectionStays)
         addText(QStringLiteral("History"), QStringLiteral("clip %1").arg(n), n);
     const auto content = openContent();
     selectAt(*content, 5);
-    const QDateTime selected = content->state->selectedClip->creationDate;
-    content->state->clipText = EditedText{AttributedText::plain(QStringLiteral("typing")), true};
+    const QDateTime selected = content->state->selectedClip()->creationDate;
+    content->state->setEditedText(
+        EditedText{AttributedText::plain(QStringLiteral("typing")), true});
 
     store->addClip(copyOf(QStringLiteral("brand new")));
 
@@ -63,11 +64,11 @@ TEST_F(ClipManagerRefreshTest, ACaptureGoesOnTopAndTheSelectionStays)
     for (int i = 0; i <= 100; ++i)
         expectedIds << QString::number(i);
     EXPECT_EQ(ids(history), expectedIds);
-    EXPECT_EQ(content->state->selectedClip->creationDate, selected);
-    EXPECT_EQ(content->state->selectedClip->id, QStringLiteral("6"));
+    EXPECT_EQ(content->state->selectedClip()->creationDate, selected);
+    EXPECT_EQ(content->state->selectedClip()->id, QStringLiteral("6"));
     // The text being typed is not touched.
-    EXPECT_EQ(content->state->clipText.text.string(), QStringLiteral("typing"));
-    EXPECT_TRUE(content->state->clipText.changed);
+    EXPECT_EQ(content->state->editedText().text.string(), QStringLiteral("typing"));
+    EXPECT_TRUE(content->state->editedText().changed);
 }
 
 // The count beside a set is every clip the store holds in it, loaded into
@@ -156,9 +157,9 @@ TEST_F(ClipManagerRefreshTest, ADeletedClipLeavesAndItsNeighbourIsSelected)
         deleteAnnounced(QString::fromUtf8(c.name), clips[c.deleted]);
         const ManagerClipSet& set = setOf(*content, QString::fromUtf8(c.name));
         EXPECT_EQ(ids(set), c.idsAfter);
-        ASSERT_TRUE(content->state->selectedClip);
-        EXPECT_EQ(content->state->selectedClip->clipTitle, c.selectedTitle);
-        EXPECT_EQ(content->state->clipText.text.string(),
+        ASSERT_TRUE(content->state->selectedClip());
+        EXPECT_EQ(content->state->selectedClip()->clipTitle, c.selectedTitle);
+        EXPECT_EQ(content->state->editedText().text.string(),
                   c.selectedTitle == QStringLiteral("Sample Clip") ? QString() : c.selectedTitle);
     }
 }
@@ -172,8 +173,8 @@ TEST_F(ClipManagerRefreshTest, DeletingAClipOfAnotherSetSelectsThatSet)
     const auto content = openContent();
     setOf(*content, QStringLiteral("Work"));
     deleteAnnounced(QStringLiteral("Work"), doomed);
-    EXPECT_EQ(content->state->selectedCPName, QStringLiteral("Work"));
-    EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("w1"));
+    EXPECT_EQ(content->state->selectedSetName(), QStringLiteral("Work"));
+    EXPECT_EQ(content->state->selectedClip()->clipTitle, QStringLiteral("w1"));
 }
 
 TEST_F(ClipManagerRefreshTest, AReloadFindsTheSelectionAgainByTheFourRules)
@@ -187,27 +188,27 @@ TEST_F(ClipManagerRefreshTest, AReloadFindsTheSelectionAgainByTheFourRules)
     auto content = openContent();
     selectAt(*content, 2);
     reload();
-    EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("c3"));
+    EXPECT_EQ(content->state->selectedClip()->clipTitle, QStringLiteral("c3"));
 
     // A clip made in a clip list: the first, whatever was selected.
     Q_EMIT guiUpdates.clipCreatedInClipList();
-    EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("c5"));
+    EXPECT_EQ(content->state->selectedClip()->clipTitle, QStringLiteral("c5"));
 
     // The selected clip deleted elsewhere: the one above it.
     selectAt(*content, 3);
     store->deleteClip(clips[2].id(), true);
-    EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("c3"));
-    EXPECT_EQ(content->state->clipText.text.string(), QStringLiteral("c3"));
+    EXPECT_EQ(content->state->selectedClip()->clipTitle, QStringLiteral("c3"));
+    EXPECT_EQ(content->state->editedText().text.string(), QStringLiteral("c3"));
 
     // The first one deleted: the new first.
     selectAt(*content, 0);
     store->deleteClip(clips[5].id(), true);
-    EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("c4"));
+    EXPECT_EQ(content->state->selectedClip()->clipTitle, QStringLiteral("c4"));
 
     // A new sort order keeps the same clip.
     selectAt(*content, 1);
     Q_EMIT guiUpdates.clipSortOrderChanged();
-    EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("c3"));
+    EXPECT_EQ(content->state->selectedClip()->clipTitle, QStringLiteral("c3"));
 }
 
 TEST_F(ClipManagerRefreshTest, AReloadAfterTheSetWasRenamedLeavesNoSetButKeepsTheClip)
@@ -218,15 +219,15 @@ TEST_F(ClipManagerRefreshTest, AReloadAfterTheSetWasRenamedLeavesNoSetButKeepsTh
     content->actions->changeSelectedClipSet(setOf(*content, QStringLiteral("Work")));
     store->renameClipSet(QStringLiteral("Work"), QStringLiteral("Play"));
     reload();
-    EXPECT_FALSE(content->state->selectedClipSet);
-    EXPECT_FALSE(content->state->selectedCPName);
-    EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("w"));
+    EXPECT_FALSE(content->state->selectedClipSet());
+    EXPECT_FALSE(content->state->selectedSetName());
+    EXPECT_EQ(content->state->selectedClip()->clipTitle, QStringLiteral("w"));
 
     // With no set selected, a reload selects the first set and its first clip.
     addText(QStringLiteral("History"), QStringLiteral("h"), 2);
     reload();
-    EXPECT_EQ(content->state->selectedCPName, QStringLiteral("History"));
-    EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("h"));
+    EXPECT_EQ(content->state->selectedSetName(), QStringLiteral("History"));
+    EXPECT_EQ(content->state->selectedClip()->clipTitle, QStringLiteral("h"));
 }
 
 TEST_F(ClipManagerRefreshTest, AnUnsavedEditSurvivesAReloadAndIsNeverLost)
@@ -237,10 +238,10 @@ TEST_F(ClipManagerRefreshTest, AnUnsavedEditSurvivesAReloadAndIsNeverLost)
     const auto content = openContent();
     // Same clip after the reload: the edit stays unsaved in the editor.
     selectAt(*content, 1);
-    content->state->clipText = EditedText{AttributedText::plain(QStringLiteral("mine")), true};
+    content->state->setEditedText(EditedText{AttributedText::plain(QStringLiteral("mine")), true});
     reload();
-    EXPECT_EQ(content->state->clipText.text.string(), QStringLiteral("mine"));
-    EXPECT_TRUE(content->state->clipText.changed);
+    EXPECT_EQ(content->state->editedText().text.string(), QStringLiteral("mine"));
+    EXPECT_TRUE(content->state->editedText().changed);
 
     // A clip of the second page: a reload loads the first page only, so the
     // selection moves; the edit is written into its own clip first.
@@ -248,13 +249,14 @@ TEST_F(ClipManagerRefreshTest, AnUnsavedEditSurvivesAReloadAndIsNeverLost)
     content->state->container().loadMoreClips(*content->state->currentSelectedClipSet(),
                                               [&] { paged = true; });
     ASSERT_TRUE(waitFor([&] { return paged; }));
-    content->state->clipText.changed = false;
+    content->state->setEditedTextChanged(false);
     selectAt(*content, 120);
-    const qint64 edited = content->state->selectedClip->storeId;
-    content->state->clipText = EditedText{AttributedText::plain(QStringLiteral("page two")), true};
+    const qint64 edited = content->state->selectedClip()->storeId;
+    content->state->setEditedText(
+        EditedText{AttributedText::plain(QStringLiteral("page two")), true});
     reload();
     EXPECT_EQ(storedText(edited), QStringLiteral("page two"));
-    EXPECT_FALSE(content->state->clipText.changed);
+    EXPECT_FALSE(content->state->editedText().changed);
 }
 
 TEST_F(ClipManagerRefreshTest, AnEditIsWrittenIntoItsClipWhenADeletionMovesTheSelection)
@@ -264,20 +266,20 @@ TEST_F(ClipManagerRefreshTest, AnEditIsWrittenIntoItsClipWhenADeletionMovesTheSe
     const Clip newest = addText(QStringLiteral("History"), QStringLiteral("newest"), 3);
     const auto content = openContent();
     selectAt(*content, 2); // "oldest"
-    content->state->clipText = EditedText{AttributedText::plain(QStringLiteral("kept")), true};
+    content->state->setEditedText(EditedText{AttributedText::plain(QStringLiteral("kept")), true});
     // The first clip deleted: the selection moves to the new first clip; the
     // edit goes into "oldest" (a store write that reloads inside the handler).
     deleteAnnounced(QStringLiteral("History"), newest);
     EXPECT_EQ(storedText(oldest.id()), QStringLiteral("kept"));
-    EXPECT_EQ(content->state->selectedClip->storeId, middle.id());
-    EXPECT_EQ(content->state->clipText.text.string(), QStringLiteral("middle"));
-    EXPECT_FALSE(content->state->clipText.changed);
+    EXPECT_EQ(content->state->selectedClip()->storeId, middle.id());
+    EXPECT_EQ(content->state->editedText().text.string(), QStringLiteral("middle"));
+    EXPECT_FALSE(content->state->editedText().changed);
 
     // An edit of the deleted clip itself has nowhere to go.
-    content->state->clipText = EditedText{AttributedText::plain(QStringLiteral("lost")), true};
+    content->state->setEditedText(EditedText{AttributedText::plain(QStringLiteral("lost")), true});
     deleteAnnounced(QStringLiteral("History"), middle);
-    EXPECT_EQ(content->state->selectedClip->storeId, oldest.id());
-    EXPECT_EQ(content->state->clipText.text.string(), QStringLiteral("kept"));
+    EXPECT_EQ(content->state->selectedClip()->storeId, oldest.id());
+    EXPECT_EQ(content->state->editedText().text.string(), QStringLiteral("kept"));
     EXPECT_FALSE(printed().join('\n').contains(QLatin1String("no longer stored")));
 }
 
@@ -298,7 +300,7 @@ TEST_F(ClipManagerRefreshTest, AMoveRecordedByADropIsAppliedInTheWindow)
     const ManagerClipSet& work = setOf(*content, QStringLiteral("Work"));
     EXPECT_EQ(titles(work), QStringList({QStringLiteral("w"), QStringLiteral("moving")}));
     EXPECT_EQ(work.clipList.last().id, QStringLiteral("1"));
-    EXPECT_EQ(content->state->selectedCPName, QStringLiteral("Work"));
+    EXPECT_EQ(content->state->selectedSetName(), QStringLiteral("Work"));
 
     // In the window of the drop the clip has already left: nothing happens.
     Q_EMIT guiUpdates.clipMoved(QStringLiteral("History"), QStringLiteral("Work"),
@@ -318,15 +320,15 @@ TEST_F(ClipManagerRefreshTest, DictationWritesIntoTheClipItStartedOnOnly)
     const Clip second = addText(QStringLiteral("History"), QStringLiteral("second"), 1);
     const auto content = openContent();
     ClipManagerState& state = *content->state;
-    ASSERT_EQ(state.selectedClip->storeId, first.id());
+    ASSERT_EQ(state.selectedClip()->storeId, first.id());
 
     Q_EMIT guiUpdates.dictationStarted();
     EXPECT_TRUE(state.keepsEditorFocus());
     EXPECT_TRUE(state.isDictating());
     Q_EMIT guiUpdates.dictationHeard(QStringLiteral(" hello"));
-    EXPECT_EQ(state.clipText.text.string(), QStringLiteral("first hello"));
+    EXPECT_EQ(state.editedText().text.string(), QStringLiteral("first hello"));
     Q_EMIT guiUpdates.dictationHeard(QStringLiteral(" hello world"));
-    EXPECT_EQ(state.clipText.text.string(), QStringLiteral("first hello world"));
+    EXPECT_EQ(state.editedText().text.string(), QStringLiteral("first hello world"));
     Q_EMIT guiUpdates.dictationStopped();
     EXPECT_FALSE(state.keepsEditorFocus());
     EXPECT_FALSE(state.isDictating());
@@ -335,9 +337,9 @@ TEST_F(ClipManagerRefreshTest, DictationWritesIntoTheClipItStartedOnOnly)
     // Started on one clip, another chosen meanwhile: nothing goes into it.
     Q_EMIT guiUpdates.dictationStarted();
     selectAt(*content, 1);
-    ASSERT_EQ(state.selectedClip->storeId, second.id());
+    ASSERT_EQ(state.selectedClip()->storeId, second.id());
     Q_EMIT guiUpdates.dictationHeard(QStringLiteral(" stray words"));
-    EXPECT_EQ(state.clipText.text.string(), QStringLiteral("second"));
+    EXPECT_EQ(state.editedText().text.string(), QStringLiteral("second"));
     Q_EMIT guiUpdates.dictationStopped();
     EXPECT_EQ(storedText(second.id()), QStringLiteral("second"));
 }

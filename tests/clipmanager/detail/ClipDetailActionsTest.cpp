@@ -97,9 +97,9 @@ TEST_P(TriggerSaves, WriteWhatChangedIntoTheSelectedClip)
         EXPECT_EQ(stored.triggerFormat, formatted);
         EXPECT_GE(posts, 1);
         // The reload keeps the clip selected, now with the stored values.
-        ASSERT_TRUE(state.selectedClip);
-        EXPECT_EQ(state.selectedClip->storeId, clip.id());
-        EXPECT_EQ(state.selectedClip->trigger, trigger);
+        ASSERT_TRUE(state.selectedClip());
+        EXPECT_EQ(state.selectedClip()->storeId, clip.id());
+        EXPECT_EQ(state.selectedClip()->trigger, trigger);
     } else {
         EXPECT_EQ(stored.trigger, QStringLiteral("sig"));
         EXPECT_EQ(stored.triggerTitle, QStringLiteral("Title"));
@@ -112,11 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TriggerCase{"NothingChanged", [](ClipManagerState&) {},
                     ClipDetailActions::SaveResult::unchanged},
-        TriggerCase{"OnlyTheTextChanged",
-                    [](ClipManagerState& s) {
-                        s.clipText = EditedText{AttributedText::plain(QStringLiteral("new")), true};
-                    },
-                    ClipDetailActions::SaveResult::unchanged},
+        TriggerCase{
+            "OnlyTheTextChanged",
+            [](ClipManagerState& s) {
+                s.setEditedText(EditedText{AttributedText::plain(QStringLiteral("new")), true});
+            },
+            ClipDetailActions::SaveResult::unchanged},
         TriggerCase{"Title", [](ClipManagerState& s) { s.setTriggerTitle(QStringLiteral("T2")); },
                     ClipDetailActions::SaveResult::saved},
         TriggerCase{"OwnTriggerInOtherCase",
@@ -160,7 +161,7 @@ TEST_F(ClipDetailActionsTest, ATriggerAnotherClipUsesIsRefusedInAnySetAndCase)
     ClipManagerState& state = window.state();
     state.setTrigger(QStringLiteral("aDDR"));
     state.setTriggerOn(true);
-    state.clipText = EditedText{AttributedText::plain(QStringLiteral("edited")), true};
+    state.setEditedText(EditedText{AttributedText::plain(QStringLiteral("edited")), true});
 
     EXPECT_EQ(window.detail->saveClip(), ClipDetailActions::SaveResult::duplicate);
     EXPECT_EQ(queued, 1);
@@ -197,7 +198,7 @@ TEST_F(ClipDetailActionsTest, AClipDeletedElsewhereWhileEditedTakesNothingAndNot
     select(window, QStringLiteral("Work"), gone.id());
     ClipManagerState& state = window.state();
     state.setTrigger(QStringLiteral("new"));
-    state.clipText = EditedText{AttributedText::plain(QStringLiteral("typed")), true};
+    state.setEditedText(EditedText{AttributedText::plain(QStringLiteral("typed")), true});
     // Deleted by another program part, without the window hearing of it.
     QObject::disconnect(&guiUpdates, nullptr, window.content->state.get(), nullptr);
     store->deleteClip(gone.id(), false);
@@ -222,7 +223,8 @@ TEST_F(ClipDetailActionsTest, AnEditedTextReplacesPlainAndRtfAndDropsTheOtherTex
         {QStringLiteral("com.example.private"), QByteArray("kept")}};
     const Clip clip = addClip(QStringLiteral("History"), captured, 1);
     Window window = open();
-    window.state().clipText = EditedText{AttributedText::plain(QStringLiteral("new text")), true};
+    window.state().setEditedText(
+        EditedText{AttributedText::plain(QStringLiteral("new text")), true});
     ASSERT_TRUE(window.detail->saveClipText());
 
     const ClipDictionary stored = store->clip(clip.id())->clipDictionary();
@@ -242,7 +244,7 @@ TEST_F(ClipDetailActionsTest, AnHtmlOnlyClipGainsThePlainTextAndLosesTheOldHtml)
     const Clip clip = addClip(QStringLiteral("History"),
                               ClipDictionary{{QString(ClipboardType::HTML), "<p>old</p>"}}, 1);
     Window window = open();
-    window.state().clipText = EditedText{AttributedText::plain(QStringLiteral("fresh")), true};
+    window.state().setEditedText(EditedText{AttributedText::plain(QStringLiteral("fresh")), true});
     ASSERT_TRUE(window.detail->saveClipText());
     const ClipDictionary stored = store->clip(clip.id())->clipDictionary();
     EXPECT_EQ(stored.keys(), QStringList{QString(ClipboardType::String)});
@@ -268,8 +270,9 @@ TEST_F(ClipDetailActionsTest, PictureFileAndPdfClipsAreNeverRewrittenFromText)
         const Clip clip = addClip(QStringLiteral("History"), entry.dictionary, minute++,
                                   QString::fromLatin1(entry.kind));
         Window window = open();
-        window.state().editedClip = ClipRef{clip.id(), QStringLiteral("History"), clip.createdDate};
-        window.state().clipText = EditedText{AttributedText::plain(QStringLiteral("x")), true};
+        window.state().setEditedClip(
+            ClipRef{clip.id(), QStringLiteral("History"), clip.createdDate});
+        window.state().setEditedText(EditedText{AttributedText::plain(QStringLiteral("x")), true});
         EXPECT_FALSE(window.detail->saveClipText()) << entry.kind;
         EXPECT_EQ(store->clip(clip.id())->clipDictionary(), entry.dictionary) << entry.kind;
     }
@@ -281,7 +284,8 @@ TEST_F(ClipDetailActionsTest, AnEditIsSavedIntoItsClipAfterACaptureShiftedTheLis
     const Clip edited = addText(QStringLiteral("Work"), QStringLiteral("edited clip"), 1);
     Window window = open();
     select(window, QStringLiteral("Work"), edited.id());
-    window.state().clipText = EditedText{AttributedText::plain(QStringLiteral("changed")), true};
+    window.state().setEditedText(
+        EditedText{AttributedText::plain(QStringLiteral("changed")), true});
     // A new clip arrives on top of the set and the window reloads.
     const Clip newcomer = addText(QStringLiteral("Work"), QStringLiteral("newcomer"), 2);
     Q_EMIT guiUpdates.clipManagerReload();
@@ -342,16 +346,16 @@ TEST_F(PositionTest, MovingUpPlacesTheClipOneSecondAboveItsTarget)
 {
     Window window = openSet({50000, 40000, 30000, 20000, 10000});
     selectTitle(window, QStringLiteral("d"));
-    ASSERT_EQ(window.state().previousId, QStringLiteral("3"));
-    window.state().clipId = QStringLiteral("1");
+    ASSERT_EQ(window.state().previousId(), QStringLiteral("3"));
+    window.state().setClipId(QStringLiteral("1"));
     ASSERT_TRUE(window.detail->moveClipToPosition(QStringLiteral("1")));
     EXPECT_EQ(shown(window), (QStringList{"a", "d", "b", "c", "e"}));
     EXPECT_EQ(ids(*window.state().currentSelectedClipSet()),
               (QStringList{"0", "1", "2", "3", "4"}));
     EXPECT_EQ(store->clip(clipIds.at(3))->dragSortOrder, base().addMSecs(41000));
-    EXPECT_EQ(window.state().selectedClip->clipTitle, QStringLiteral("d"));
-    EXPECT_EQ(window.state().clipId, QStringLiteral("1"));
-    EXPECT_EQ(window.state().previousId, QStringLiteral("1"));
+    EXPECT_EQ(window.state().selectedClip()->clipTitle, QStringLiteral("d"));
+    EXPECT_EQ(window.state().clipId(), QStringLiteral("1"));
+    EXPECT_EQ(window.state().previousId(), QStringLiteral("1"));
     EXPECT_EQ(reloaded(), (QStringList{"a", "d", "b", "c", "e"}));
 }
 
@@ -402,30 +406,30 @@ TEST_F(PositionTest, AfterASortChangeTheMoveStartsFromTheSelectedClipsNewPlace)
     Q_EMIT guiUpdates.clipSortOrderChanged();
     ASSERT_EQ(shown(window), (QStringList{"b", "a"}));
     selectTitle(window, QStringLiteral("b"));
-    ASSERT_EQ(window.state().clipId, QStringLiteral("0"));
+    ASSERT_EQ(window.state().clipId(), QStringLiteral("0"));
 
     settings->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByPosition));
     Q_EMIT guiUpdates.clipSortOrderChanged();
     ASSERT_EQ(shown(window), (QStringList{"a", "b"}));
-    EXPECT_EQ(window.state().selectedClip->clipTitle, QStringLiteral("b"));
-    EXPECT_EQ(window.state().clipId, QStringLiteral("1"));
-    EXPECT_EQ(window.state().previousId, QStringLiteral("1"));
+    EXPECT_EQ(window.state().selectedClip()->clipTitle, QStringLiteral("b"));
+    EXPECT_EQ(window.state().clipId(), QStringLiteral("1"));
+    EXPECT_EQ(window.state().previousId(), QStringLiteral("1"));
 
     // The place it has: nothing moves, nothing is stored.
-    window.state().clipId = QStringLiteral("1");
+    window.state().setClipId(QStringLiteral("1"));
     EXPECT_FALSE(window.detail->moveClipToPosition(QStringLiteral("1")));
     EXPECT_EQ(shown(window), (QStringList{"a", "b"}));
     EXPECT_EQ(store->clip(clipIds.at(0))->dragSortOrder, base().addMSecs(50000));
     EXPECT_EQ(store->clip(clipIds.at(1))->dragSortOrder, base().addMSecs(40000));
 
     // To the top: b moves, not a.
-    window.state().clipId = QStringLiteral("0");
+    window.state().setClipId(QStringLiteral("0"));
     ASSERT_TRUE(window.detail->moveClipToPosition(QStringLiteral("0")));
     EXPECT_EQ(shown(window), (QStringList{"b", "a"}));
     EXPECT_EQ(store->clip(clipIds.at(0))->dragSortOrder, base().addMSecs(50000));
     EXPECT_EQ(store->clip(clipIds.at(1))->dragSortOrder, base().addMSecs(51000));
-    EXPECT_EQ(window.state().selectedClip->clipTitle, QStringLiteral("b"));
-    EXPECT_EQ(window.state().clipId, QStringLiteral("0"));
+    EXPECT_EQ(window.state().selectedClip()->clipTitle, QStringLiteral("b"));
+    EXPECT_EQ(window.state().clipId(), QStringLiteral("0"));
     EXPECT_EQ(reloaded(), (QStringList{"b", "a"}));
 }
 
@@ -435,10 +439,10 @@ TEST_F(PositionTest, TextsThatAreNoPositionOfTheListMoveNothing)
     selectTitle(window, QStringLiteral("b"));
     const QDateTime before = store->clip(clipIds.at(1))->dragSortOrder;
     for (const char* text : {"x", "", "-1", "+1", "1 ", "3", "99999999999999999999", "１"}) {
-        window.state().clipId = QString::fromUtf8(text);
+        window.state().setClipId(QString::fromUtf8(text));
         EXPECT_FALSE(window.detail->moveClipToPosition(QString::fromUtf8(text))) << text;
         EXPECT_EQ(shown(window), (QStringList{"a", "b", "c"})) << text;
-        EXPECT_EQ(window.state().clipId, QStringLiteral("1")) << text;
+        EXPECT_EQ(window.state().clipId(), QStringLiteral("1")) << text;
     }
     // The position it already has: nothing stored either.
     EXPECT_FALSE(window.detail->moveClipToPosition(QStringLiteral("1")));

@@ -60,13 +60,13 @@ TEST_F(ClipManagerViewTest, TheDetailColumnShowsOnlyWhileSwitchedOnWithAClipSele
     EXPECT_FALSE(view->detailColumn()->isVisible());
 
     state.setDetailShown(true);
-    state.selectedClip.reset();
+    state.setSelectedClip(std::nullopt);
     state.notify();
     EXPECT_FALSE(view->detailColumn()->isVisible());
 
     // No set selected: no clip list, but a selected clip still shows.
-    state.selectedClipSet.reset();
-    state.selectedClip = ManagerClip::sampleClip();
+    state.setSelectedClipSet(std::nullopt);
+    state.setSelectedClip(ManagerClip::sampleClip());
     state.notify();
     EXPECT_FALSE(view->clipListPane()->isVisible());
     EXPECT_TRUE(view->detailColumn()->isVisible());
@@ -194,13 +194,13 @@ TEST_F(ClipManagerViewTest, ChoosingRowsInTheListsSelectsSetAndClip)
     const auto view = openView();
     PlainClipSetList* sets = view->clipSetPane();
     sets->setCurrentIndex(sets->model()->index(2, 0));
-    EXPECT_EQ(view->state().selectedCPName, QStringLiteral("Work"));
+    EXPECT_EQ(view->state().selectedSetName(), QStringLiteral("Work"));
     PlainClipList* clips = view->clipListPane();
     EXPECT_EQ(clips->model()->rowCount(), 2);
     EXPECT_EQ(clips->currentIndex().row(), 0);
     clips->setCurrentIndex(clips->model()->index(1, 0));
-    EXPECT_EQ(view->state().selectedClip->clipTitle, QStringLiteral("work one"));
-    EXPECT_EQ(view->state().clipText.text.string(), QStringLiteral("work one"));
+    EXPECT_EQ(view->state().selectedClip()->clipTitle, QStringLiteral("work one"));
+    EXPECT_EQ(view->state().editedText().text.string(), QStringLiteral("work one"));
 }
 
 TEST_F(ClipManagerViewTest, ReachingTheLastRowLoadsTheNextPage)
@@ -225,20 +225,20 @@ TEST_F(ClipManagerViewTest, ClosingSavesAChangedTextAndEmptiesTheModelShowingAga
 {
     const Clip clip = addText(QStringLiteral("History"), QStringLiteral("before"), 1);
     const auto view = openView();
-    view->state().clipText = EditedText{AttributedText::plain(QStringLiteral("after")), true};
+    view->state().setEditedText(EditedText{AttributedText::plain(QStringLiteral("after")), true});
     view->hide();
     EXPECT_EQ(store->clip(clip.id())->clipText, QStringLiteral("after"));
     EXPECT_EQ(view->state().container().count(), 0);
     view->show();
     EXPECT_GT(view->state().container().count(), 0);
-    EXPECT_EQ(view->state().clipText.text.string(), QStringLiteral("after"));
+    EXPECT_EQ(view->state().editedText().text.string(), QStringLiteral("after"));
 }
 
 TEST_F(ClipManagerViewTest, AChangedTextIsSavedWhenTheProgramQuitsWithTheWindowOpen)
 {
     const Clip clip = addText(QStringLiteral("History"), QStringLiteral("before"), 1);
     const auto view = openView();
-    view->state().clipText = EditedText{AttributedText::plain(QStringLiteral("at quit")), true};
+    view->state().setEditedText(EditedText{AttributedText::plain(QStringLiteral("at quit")), true});
     // Quit..., or SIGTERM: the event loop ends.
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     qApp->exec();

@@ -137,7 +137,7 @@ TEST_F(DetailPaneTest, ThePositionFollowsTheSelectedClipThroughASortChange)
     settings->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByDate));
     const auto view = openView();
     selectSet(*view, QStringLiteral("Pair"));
-    ASSERT_EQ(view->state().selectedClip->storeId, newer.id());
+    ASSERT_EQ(view->state().selectedClip()->storeId, newer.id());
 
     settings->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByPosition));
     Q_EMIT guiUpdates.clipSortOrderChanged();
@@ -152,7 +152,7 @@ TEST_F(DetailPaneTest, ThePositionFollowsTheSelectedClipThroughASortChange)
     EXPECT_EQ(titles(*view->state().currentSelectedClipSet()), (QStringList{"newer", "older"}));
     EXPECT_EQ(store->clip(older.id())->dragSortOrder, at(10));
     EXPECT_GT(store->clip(newer.id())->dragSortOrder, at(10));
-    EXPECT_EQ(view->state().selectedClip->storeId, newer.id());
+    EXPECT_EQ(view->state().selectedClip()->storeId, newer.id());
     EXPECT_EQ(positions->currentText(), QStringLiteral("0"));
     EXPECT_EQ(view->detailColumn()->editor()->textView()->toPlainText(), QStringLiteral("newer"));
 }
@@ -295,7 +295,7 @@ TEST_F(DetailPaneTest, AChosenVariableGoesIntoThisWindowsEditorOnly)
               QStringLiteral("Date: now"));
     // Nothing saved by the choice; the text goes when another set is chosen.
     EXPECT_EQ(textsOf(QStringLiteral("Work")), QStringList{QStringLiteral("Date: now")});
-    EXPECT_TRUE(first->state().clipText.changed);
+    EXPECT_TRUE(first->state().editedText().changed);
     selectSet(*first, QStringLiteral("History"));
     EXPECT_EQ(textsOf(QStringLiteral("Work")), QStringList{QStringLiteral("Date: %yyyy")});
 }
@@ -305,7 +305,7 @@ TEST_F(DetailPaneTest, TextTypedInTheEditorIsSavedWhenAnotherClipIsChosenAndKept
     const Clip first = addText(QStringLiteral("History"), QStringLiteral("first"), 1);
     const Clip second = addText(QStringLiteral("History"), QStringLiteral("second"), 2);
     const auto view = openView();
-    ASSERT_EQ(view->state().selectedClip->storeId, second.id());
+    ASSERT_EQ(view->state().selectedClip()->storeId, second.id());
     ClipTextEditor* editor = view->detailColumn()->editor();
     editor->textView()->setFocus();
     editor->textView()->moveCursor(QTextCursor::End);
@@ -315,7 +315,7 @@ TEST_F(DetailPaneTest, TextTypedInTheEditorIsSavedWhenAnotherClipIsChosenAndKept
     selectClip(*view, first.id());
     EXPECT_EQ(store->clip(second.id())->clipText, QStringLiteral("second edited"));
     EXPECT_EQ(store->clip(first.id())->clipText, QStringLiteral("first"));
-    EXPECT_EQ(view->state().selectedClip->storeId, first.id());
+    EXPECT_EQ(view->state().selectedClip()->storeId, first.id());
     EXPECT_EQ(editor->textView()->toPlainText(), QStringLiteral("first"));
 }
 
@@ -341,7 +341,7 @@ TEST_F(DetailPaneTest, AnImageClipWithoutItsPictureShowsTheShotPlaceholder)
             ClipDictionary{{QString(ClipboardType::PNG), QByteArray("not a picture")}}, 1,
             QStringLiteral("Image"));
     const auto view = openView();
-    ASSERT_TRUE(view->state().selectedClip);
+    ASSERT_TRUE(view->state().selectedClip());
     ASSERT_EQ(view->detailColumn()->currentViewer(), view->detailColumn()->preview());
     ASSERT_TRUE(waitFor(
         [&] { return !view->detailColumn()->preview()->pictureView()->pixmap().isNull(); }));
@@ -358,9 +358,9 @@ TEST_F(DetailPaneTest, APictureListedByItsThumbnailShowsAtTheSizeOfTheWholePictu
             ClipDictionary{{QString(ClipboardType::PNG), pngData(picture)}}, 1,
             QStringLiteral("Image"));
     const auto view = openView();
-    ASSERT_TRUE(view->state().selectedClip);
-    EXPECT_TRUE(view->state().selectedClip->storedData);
-    EXPECT_FALSE(view->state().selectedClip->clipDict);
+    ASSERT_TRUE(view->state().selectedClip());
+    EXPECT_TRUE(view->state().selectedClip()->storedData);
+    EXPECT_FALSE(view->state().selectedClip()->clipDict);
     ASSERT_EQ(view->detailColumn()->currentViewer(), view->detailColumn()->preview());
     const QLabel* shown = view->detailColumn()->preview()->pictureView();
     const auto expected = [&] {

@@ -50,13 +50,13 @@ TEST_F(ClipDropMoveTest, ADroppedClipMovesInStoreAndWindowAndTheMoveIsAnnounced)
               (QStringList{"one"}));
     EXPECT_EQ(ClipManagerFixture::ids(container().at(indexOf(QStringLiteral("History")))),
               (QStringList{"0"}));
-    EXPECT_EQ(state().selectedClipSet->clipSetName, QStringLiteral("History"));
+    EXPECT_EQ(state().selectedClipSet()->clipSetName, QStringLiteral("History"));
     EXPECT_EQ(moves, QStringList{"History>Work@" + two.creationDate.toString(Qt::ISODateWithMs)});
     // Another window showing Work lists the clip there too.
     const auto other = openContent();
     other->actions->changeSelectedClipSet(
         other->state->container().at(other->state->container().indexOfName("Work")));
-    EXPECT_EQ(ClipManagerFixture::titles(*other->state->selectedClipSet), (QStringList{"two"}));
+    EXPECT_EQ(ClipManagerFixture::titles(*other->state->selectedClipSet()), (QStringList{"two"}));
 }
 
 TEST_F(ClipDropMoveTest, OnlyTheWindowsOwnDragOfAClipOfTheSelectedSetIsTaken)

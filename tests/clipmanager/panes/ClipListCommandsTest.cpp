@@ -33,7 +33,7 @@ TEST_F(ClipListCommandsTest, ANewClipHoldsItsTitleAsRtfAndTextOnTopOfTheSelected
     ASSERT_TRUE(rtf);
     EXPECT_EQ(rtf->string(), QStringLiteral("New Clip"));
     // "Clip0": the window selects the set's first clip, the new one.
-    EXPECT_EQ(state().selectedClipSet->clipSetName, QStringLiteral("Work"));
+    EXPECT_EQ(state().selectedClipSet()->clipSetName, QStringLiteral("Work"));
     EXPECT_EQ(selectedTitle(), QStringLiteral("New Clip"));
 }
 
@@ -126,9 +126,9 @@ TEST_F(ClipListCommandsTest, TheSampleClipDeletesNothing)
 {
     addText(QStringLiteral("History"), QStringLiteral("kept"), 1);
     open();
-    state().selectedClip = ManagerClip::sampleClip();
+    state().setSelectedClip(ManagerClip::sampleClip());
     clips->deleteClip();
-    state().selectedClip.reset();
+    state().setSelectedClip(std::nullopt);
     clips->deleteClip();
     EXPECT_EQ(textsOf(QStringLiteral("History")), (QStringList{"kept"}));
 }
@@ -146,11 +146,11 @@ TEST_F(ClipListCommandsTest, SelectClipTakesOnlyAPlaceAmongTheLoadedClips)
     }
     clips->selectClip(QStringLiteral("0"));
     EXPECT_EQ(selectedTitle(), QStringLiteral("a"));
-    EXPECT_EQ(state().selectedRow, state().selectedClip->creationDate);
+    EXPECT_EQ(state().selectedRow(), state().selectedClip()->creationDate);
     // No set selected: no clip either.
-    state().selectedClipSet.reset();
+    state().setSelectedClipSet(std::nullopt);
     clips->selectClip(QStringLiteral("0"));
-    EXPECT_FALSE(state().selectedClip);
+    EXPECT_FALSE(state().selectedClip());
 }
 
 TEST_F(ClipListCommandsTest, AMissingSortOrderIsWrittenAsAlphabetical)

@@ -30,12 +30,12 @@ TEST_F(ClipSetCommandsTest, ANewSetIsListedLastSelectedAndInEditWithItsDefaultNa
     sets->createClipSet();
     EXPECT_EQ(setNames(), (QStringList{"History", "Favorites", "Work", "Clip Set 3"}));
     EXPECT_TRUE(storedSetNames().contains(QStringLiteral("Clip Set 3")));
-    ASSERT_TRUE(state().selectedClipSet);
-    EXPECT_EQ(state().selectedClipSet->clipSetName, QStringLiteral("Clip Set 3"));
-    EXPECT_TRUE(state().selectedClipSet->isEditable);
+    ASSERT_TRUE(state().selectedClipSet());
+    EXPECT_EQ(state().selectedClipSet()->clipSetName, QStringLiteral("Clip Set 3"));
+    EXPECT_TRUE(state().selectedClipSet()->isEditable);
     EXPECT_TRUE(container().at(3).isEditable);
     EXPECT_EQ(sets->firstName(), QStringLiteral("Clip Set 3"));
-    EXPECT_FALSE(state().selectedClip);
+    EXPECT_FALSE(state().selectedClip());
     EXPECT_EQ(stats, 1);
 }
 
@@ -48,7 +48,7 @@ TEST_F(ClipSetCommandsTest, ACreationTheStoreRefusesChangesNothing)
                      [&stats] { ++stats; });
     sets->createClipSet();
     EXPECT_EQ(setNames(), (QStringList{"History", "Favorites"}));
-    EXPECT_EQ(state().selectedClipSet->clipSetName, QStringLiteral("History"));
+    EXPECT_EQ(state().selectedClipSet()->clipSetName, QStringLiteral("History"));
     EXPECT_EQ(stats, 0);
     EXPECT_FALSE(alerts.requests.isEmpty()); // the store said why
 }
@@ -84,21 +84,21 @@ TEST_F(ClipSetCommandsTest, CommittedNamesAreRefusedOrStoredAsTyped)
         watchAlerts();
         select(QStringLiteral("Work"));
         sets->beginRename();
-        ASSERT_TRUE(state().selectedClipSet->isEditable);
+        ASSERT_TRUE(state().selectedClipSet()->isEditable);
         const QString name = QString::fromUtf8(c.name);
         EXPECT_EQ(sets->commitName(name), c.renamed);
         EXPECT_EQ(shown.value(0), QString::fromUtf8(c.message));
         if (c.renamed) {
             EXPECT_TRUE(storedSetNames().contains(name));
             EXPECT_FALSE(storedSetNames().contains(QStringLiteral("Work")));
-            EXPECT_EQ(state().selectedClipSet->clipSetName, name);
-            EXPECT_EQ(state().selectedCPName, name);
-            EXPECT_FALSE(state().selectedClipSet->isEditable);
+            EXPECT_EQ(state().selectedClipSet()->clipSetName, name);
+            EXPECT_EQ(state().selectedSetName(), name);
+            EXPECT_FALSE(state().selectedClipSet()->isEditable);
             store->renameClipSet(name, QStringLiteral("Work"));
         } else {
             EXPECT_TRUE(storedSetNames().contains(QStringLiteral("Work")));
             // A refused name leaves the edit open.
-            EXPECT_TRUE(state().selectedClipSet->isEditable);
+            EXPECT_TRUE(state().selectedClipSet()->isEditable);
         }
         shown.clear();
         QObject::disconnect(&guiUpdates, nullptr, &watcher, nullptr);
@@ -125,10 +125,10 @@ TEST_F(ClipSetCommandsTest, AnUnchangedNameOrAClickElsewhereEndsTheEditWithoutTh
     select(QStringLiteral("Work"));
     sets->beginRename();
     EXPECT_TRUE(sets->commitName(QStringLiteral("Work")));
-    EXPECT_FALSE(state().selectedClipSet->isEditable);
+    EXPECT_FALSE(state().selectedClipSet()->isEditable);
     sets->beginRename();
     sets->cancelRename();
-    EXPECT_FALSE(state().selectedClipSet->isEditable);
+    EXPECT_FALSE(state().selectedClipSet()->isEditable);
     EXPECT_FALSE(container().at(indexOf(QStringLiteral("Work"))).isEditable);
     EXPECT_EQ(storedSetNames(), (QStringList{"Favorites", "History", "Work"}));
 }
@@ -139,9 +139,9 @@ TEST_F(ClipSetCommandsTest, HistoryAndFavoritesAreNeverRenamed)
     for (const char* name : {"History", "Favorites"}) {
         select(QString::fromUtf8(name));
         sets->beginRename();
-        EXPECT_FALSE(state().selectedClipSet->isEditable) << name;
+        EXPECT_FALSE(state().selectedClipSet()->isEditable) << name;
         sets->beginRenameAt(indexOf(QString::fromUtf8(name)));
-        EXPECT_FALSE(state().selectedClipSet->isEditable) << name;
+        EXPECT_FALSE(state().selectedClipSet()->isEditable) << name;
     }
 }
 
@@ -159,7 +159,7 @@ TEST_F(ClipSetCommandsTest, DeleteAsksAndNoKeepsTheSet)
     EXPECT_EQ(asked.suppressionKey, QStringLiteral("DelClipSet"));
     EXPECT_EQ(asked.suppressionTitle, QStringLiteral("Do not show this dialog again."));
     EXPECT_TRUE(storedSetNames().contains(QStringLiteral("Work")));
-    EXPECT_EQ(state().selectedClipSet->clipSetName, QStringLiteral("Work"));
+    EXPECT_EQ(state().selectedClipSet()->clipSetName, QStringLiteral("Work"));
 }
 
 TEST_F(ClipSetCommandsTest, TickingTheBoxWithNoDeletesNothingButAsksNoMore)
@@ -205,7 +205,7 @@ TEST_F(ClipSetCommandsTest, AfterADeleteTheSetAboveIsSelected)
         sets->deleteClipSet();
         EXPECT_FALSE(storedSetNames().contains(QString::fromUtf8(c.deleted)));
         EXPECT_EQ(indexOf(QString::fromUtf8(c.deleted)), -1);
-        EXPECT_EQ(state().selectedClipSet->clipSetName, QString::fromUtf8(c.selectedAfter));
+        EXPECT_EQ(state().selectedClipSet()->clipSetName, QString::fromUtf8(c.selectedAfter));
         EXPECT_EQ(stats, 1);
         QObject::disconnect(&guiUpdates, nullptr, &watcher, nullptr);
         for (const QString& name : c.userSets)
@@ -225,7 +225,7 @@ TEST_F(ClipSetCommandsTest, HistoryAndFavoritesAreEmptiedNotRemoved)
         sets->deleteClipSet();
         EXPECT_TRUE(textsOf(QString::fromUtf8(name)).isEmpty()) << name;
         EXPECT_TRUE(storedSetNames().contains(QString::fromUtf8(name)));
-        EXPECT_EQ(state().selectedClipSet->clipSetName, QString::fromUtf8(name));
+        EXPECT_EQ(state().selectedClipSet()->clipSetName, QString::fromUtf8(name));
     }
 }
 
@@ -239,8 +239,8 @@ TEST_F(ClipSetCommandsTest, DeletingARowDeletesThatRowsSetNotTheSelectedOne)
     sets->deleteClipSetAt(indexOf(QStringLiteral("Play")));
     EXPECT_EQ(storedSetNames(), (QStringList{"Favorites", "History", "Work"}));
     sets->beginRenameAt(indexOf(QStringLiteral("Work")));
-    EXPECT_EQ(state().selectedClipSet->clipSetName, QStringLiteral("Work"));
-    EXPECT_TRUE(state().selectedClipSet->isEditable);
+    EXPECT_EQ(state().selectedClipSet()->clipSetName, QStringLiteral("Work"));
+    EXPECT_TRUE(state().selectedClipSet()->isEditable);
 }
 
 TEST_F(ClipSetCommandsTest, TheFourCommandsRunOnTheSelectedSet)
@@ -257,7 +257,7 @@ TEST_F(ClipSetCommandsTest, TheFourCommandsRunOnTheSelectedSet)
     EXPECT_EQ(exports, 1);
     select(QStringLiteral("Work"));
     sets->handleCommand(ClipSetCommand::renameClipSet);
-    EXPECT_TRUE(state().selectedClipSet->isEditable);
+    EXPECT_TRUE(state().selectedClipSet()->isEditable);
     sets->handleCommand(ClipSetCommand::deleteClipSet);
     EXPECT_FALSE(storedSetNames().contains(QStringLiteral("Work")));
 }

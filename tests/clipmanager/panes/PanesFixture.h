@@ -50,8 +50,8 @@ protected:
     }
     QString selectedTitle()
     {
-        return state().selectedClip ? state().selectedClip->clipTitle.value_or(QString())
-                                    : QStringLiteral("<none>");
+        return state().selectedClip() ? state().selectedClip()->clipTitle.value_or(QString())
+                                      : QStringLiteral("<none>");
     }
     // The alerts the window was asked to show since it opened.
     QStringList shown;

@@ -258,8 +258,8 @@ TEST_F(PanesWidgetsTest, ANewSetIsNamedInPlaceReturnCommitsShiftReturnBreaksTheL
     press(text, Qt::Key_Return);
     settle();
     EXPECT_FALSE(field->isVisible());
-    ASSERT_TRUE(view->state().selectedClipSet);
-    EXPECT_EQ(view->state().selectedClipSet->clipSetName, QStringLiteral("Notes\nx"));
+    ASSERT_TRUE(view->state().selectedClipSet());
+    EXPECT_EQ(view->state().selectedClipSet()->clipSetName, QStringLiteral("Notes\nx"));
     EXPECT_TRUE(store->fetchAllClipSets().back().name == QStringLiteral("Notes\nx"));
 }
 
@@ -283,7 +283,7 @@ TEST_F(PanesWidgetsTest, AClickElsewhereDiscardsTheTypedName)
         names << set.name;
     EXPECT_TRUE(names.contains(QStringLiteral("Work")));
     EXPECT_EQ(names.size(), 3);
-    EXPECT_FALSE(view->state().selectedClipSet->isEditable);
+    EXPECT_FALSE(view->state().selectedClipSet()->isEditable);
 }
 
 TEST_F(PanesWidgetsTest, TheRowMenusNameTheirCommands)
@@ -300,8 +300,8 @@ TEST_F(PanesWidgetsTest, TheRowMenusNameTheirCommands)
     EXPECT_EQ(menuTexts(work.get()), (QStringList{"New Clip Set", "Delete", "Rename", "Export"}));
     // Rename from Work's row puts Work in edit, whatever is selected.
     work->actions().at(2)->trigger();
-    EXPECT_EQ(view->state().selectedClipSet->clipSetName, QStringLiteral("Work"));
-    EXPECT_TRUE(view->state().selectedClipSet->isEditable);
+    EXPECT_EQ(view->state().selectedClipSet()->clipSetName, QStringLiteral("Work"));
+    EXPECT_TRUE(view->state().selectedClipSet()->isEditable);
 
     std::unique_ptr<QMenu> clip(view->clipListPane()->makeMenu(0, nullptr));
     EXPECT_EQ(menuTexts(clip.get()).mid(0, 2), (QStringList{"New Clip", "Delete"}));

@@ -17,15 +17,15 @@ TEST_F(DictationIntoClipManagerTest, TheHeardWordsFollowTheTextOfTheClipBeingEdi
 {
     const Clip clip = addText(QStringLiteral("History"), QStringLiteral("note:"), 1);
     const auto content = openContent();
-    ASSERT_EQ(content->state->selectedClip->storeId, clip.id());
+    ASSERT_EQ(content->state->selectedClip()->storeId, clip.id());
     FakeSpeechRecognizer recognizer;
     SpeechToText engine(recognizer, guiUpdates);
     ASSERT_TRUE(engine.startRecording());
     Q_EMIT guiUpdates.dictationStarted();
     recognizer.hear(QStringLiteral(" buy"));
-    EXPECT_EQ(content->state->clipText.text.string(), QStringLiteral("note: buy"));
+    EXPECT_EQ(content->state->editedText().text.string(), QStringLiteral("note: buy"));
     recognizer.hear(QStringLiteral(" buy milk"));
-    EXPECT_EQ(content->state->clipText.text.string(), QStringLiteral("note: buy milk"));
+    EXPECT_EQ(content->state->editedText().text.string(), QStringLiteral("note: buy milk"));
     Q_EMIT guiUpdates.dictationStopped();
     EXPECT_EQ(store->clip(clip.id())->clipText, QStringLiteral("note: buy milk"));
 }
