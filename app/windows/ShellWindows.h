@@ -82,7 +82,7 @@ struct ShellWindows {
     // when it could not start (the user has been told why).
     std::function<bool(bool start)> setDictation;
     // The text said since the dictation started (what the clip manager puts
-    // into the clip on "CurrentSpeechRecording"); empty when none runs.
+    // into the clip on dictationHeard); empty when none runs.
     std::function<QString()> dictationText;
     // The notice shown before dictation starts; returns once the user has
     // read it (it may set "Don'tShowSpeech" itself).

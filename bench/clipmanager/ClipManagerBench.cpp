@@ -1,8 +1,8 @@
 // A clip manager window over the store at its largest (250 clip sets × 500
 // clips, one clip in ten a ~500 KB PNG), "SaveClips" on, drawn offscreen.
 //
-// Targets: opening to History's first page < 300 ms; a "RefreshGUI" reload
-// < 300 ms; a capture shown on top < 50 ms; the next 100 clips < 100 ms; an
+// Targets: opening to History's first page < 300 ms; a reload of the open
+// window < 300 ms; a capture shown on top < 50 ms; the next 100 clips < 100 ms; an
 // open window adds < 150 MB; a search keystroke over 500 clips < 10 ms and
 // over 250 sets < 5 ms (the first in a set, which loads its clips not
 // loaded yet, measured beside); exporting or dragging out a 500-clip set < 2 s,
@@ -166,7 +166,7 @@ void BM_OpenToHistorysFirstPage(benchmark::State& state)
 }
 BENCHMARK(BM_OpenToHistorysFirstPage)->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// "RefreshGUI" in an open window: the view model rebuilt from the store and
+// A reload (clipManagerReload) in an open window: the view model rebuilt from the store and
 // the selection found again.
 void BM_RefreshGUIReload(benchmark::State& state)
 {

@@ -30,8 +30,8 @@ class QStackedWidget;
 // and, side by side, the clip list and the detail column (shown while it is
 // switched on and a clip is selected), over the folder drop area that
 // imports a clip-set folder dropped where no pane takes it. It keeps the
-// window's state and view model, reloads and patches them on "UpdateGUI",
-// shows "ShowAlert" messages in an "Error" alert, and saves a changed text
+// window's state and view model, reloads and patches them on the update
+// requests, shows the state's alert requests in an "Error" alert, and saves a changed text
 // when the window goes or the program quits.
 class ClipManagerView : public QWidget {
     Q_OBJECT

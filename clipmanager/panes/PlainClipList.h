@@ -18,8 +18,8 @@ struct ManagerClip;
 // window's row colour, bound to the window's state. Choosing a row chooses
 // the clip; the row follows the selected clip; a search text loads every
 // clip of the set still to load and hides the clips that don't hold it;
-// reaching the last loaded row loads the next page; "SidebarToggle" with
-// "SidebarToggleRight" switches the detail column. A row dragged onto a
+// reaching the last loaded row loads the next page; a detail column toggle
+// request switches the detail column. A row dragged onto a
 // clip-set row moves the clip; dragged out of the window it offers one
 // representation of the clip. The Menu key opens the selected clip's menu
 // under its row, its first item highlighted.

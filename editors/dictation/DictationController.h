@@ -19,7 +19,7 @@ struct DictationServices {
     Alert& alert;
     SpeechRecognizer& recognizer;
     // Asks the shell to end the dictation it started (its button, its timer,
-    // "StopSpeechRecording"); called when recognition gave up.
+    // its stop request); called when recognition gave up.
     std::function<void()> endDictation;
 };
 

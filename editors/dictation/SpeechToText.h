@@ -9,7 +9,7 @@ class SpeechRecognizer;
 
 // One dictation: listens through the speech recogniser and keeps the text
 // said since startRecording() in resultString(). Every change of that text is
-// announced on "UpdateGUI" with "CurrentSpeechRecording"; an unchanged text is
+// announced by dictationHeard(); an unchanged text is
 // not announced again. When recognition breaks off, it starts again after a
 // growing pause (half a second, then one, then two); after kMaxRestarts
 // failures in a row it stops and sends gaveUp(). Whatever was said before a

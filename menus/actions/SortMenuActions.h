@@ -8,8 +8,8 @@ class Settings;
 
 // The three choices of how the clips of a clip set are ordered: each stores
 // its value in "SortMenu", writes the settings at once, then tells the clip
-// manager ("UpdateGUI" with "UpdateSortMenu") and the status-item menus
-// ("refreshMainMenu") to reload, in that order.
+// manager (clipSortOrderChanged) and the tray's menus (trayMenuRefresh) to
+// reload, in that order.
 class SortMenuActions : public QObject {
     Q_OBJECT
 public:

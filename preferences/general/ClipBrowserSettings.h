@@ -23,8 +23,8 @@ struct GeneralTabs;
 // The General pane's clip-browser settings: layout, box sizes and gap, zoom,
 // what each box shows, where the browser opens, whether it stays in front
 // and closes after a pick, and its hot key. Each change is stored and, where
-// the open browser lays itself out anew, announced on
-// "browserLayoutDidChange" with the name of what changed.
+// the open browser lays itself out anew, announced by
+// browserSettingChanged with the setting that changed.
 class ClipBrowserSettings : public QObject {
     Q_OBJECT
 public:

@@ -32,7 +32,7 @@ TEST_F(ClipListCommandsTest, ANewClipHoldsItsTitleAsRtfAndTextOnTopOfTheSelected
         AttributedText::fromRtf(data->value(QString(ClipboardType::RTF)));
     ASSERT_TRUE(rtf);
     EXPECT_EQ(rtf->string(), QStringLiteral("New Clip"));
-    // "Clip0": the window selects the set's first clip, the new one.
+    // The window selects the set's first clip, the new one.
     EXPECT_EQ(state().selectedClipSet()->clipSetName, QStringLiteral("Work"));
     EXPECT_EQ(selectedTitle(), QStringLiteral("New Clip"));
 }

@@ -56,7 +56,7 @@ TEST_F(ClipSetCommandsTest, ACreationTheStoreRefusesChangesNothing)
 struct NameCase {
     const char* name;
     bool renamed;
-    const char* message; // the "ShowAlert" text, or "" for none
+    const char* message; // the alert's text, or "" for none
 };
 
 TEST_F(ClipSetCommandsTest, CommittedNamesAreRefusedOrStoredAsTyped)
