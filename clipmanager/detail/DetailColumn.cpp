@@ -187,14 +187,20 @@ void DetailColumn::showViewer(const ClipManagerState& state)
         return;
     }
     if (kind == ClipKind::Pdf) {
-        // A PDF file, or a PDF copied as data.
-        const std::optional<ClipDictionary> stored =
-            clip->svgStrURL.isEmpty() ? clip->dictionary() : std::nullopt;
+        // A PDF file, or a PDF copied as data. A clip listed by its
+        // thumbnail has its data read now, for the file as for the data.
+        QString link = clip->svgStrURL;
+        std::optional<ClipDictionary> stored;
+        if (link.isEmpty()) {
+            stored = clip->dictionary();
+            if (stored)
+                link = ManagerClip::viewerLinkOf(*stored, kind);
+        }
         const QByteArray* data = stored ? dictionaryEntry(*stored, ClipboardType::PDF) : nullptr;
         if (data)
             m_pdf->setData(*data);
         else
-            m_pdf->setUrl(clip->svgStrURL);
+            m_pdf->setUrl(link);
         m_viewers->setCurrentWidget(m_pdf);
         return;
     }

@@ -201,18 +201,21 @@ void ManagerClip::loadViewerLink(const Clip& clip)
 {
     if (!clipDict)
         return;
-    if (clip.category == ClipKind::Svg) {
-        // SVG data and copied SVG markup are shown as they are.
-        svgStrURL = svgSourceOf(*clipDict);
-    } else if (clip.category == ClipKind::Pdf) {
-        const QString file = firstFileURL(*clipDict, QLatin1StringView("pdf"));
-        if (!file.isEmpty())
-            svgStrURL = file;
-    } else if (clip.category == ClipKind::CSV) {
-        const QString file = firstFileURL(*clipDict, QLatin1StringView("csv"));
-        if (!file.isEmpty())
-            svgStrURL = file;
-    }
+    const QString link = viewerLinkOf(*clipDict, clip.category);
+    if (!link.isEmpty())
+        svgStrURL = link;
+}
+
+QString ManagerClip::viewerLinkOf(const ClipDictionary& dictionary, const QString& kind)
+{
+    // SVG data and copied SVG markup are shown as they are.
+    if (kind == ClipKind::Svg)
+        return svgSourceOf(dictionary);
+    if (kind == ClipKind::Pdf)
+        return firstFileURL(dictionary, QLatin1StringView("pdf"));
+    if (kind == ClipKind::CSV)
+        return firstFileURL(dictionary, QLatin1StringView("csv"));
+    return QString();
 }
 
 bool ManagerClip::alphabeticalOrder(const ManagerClip& a, const ManagerClip& b)

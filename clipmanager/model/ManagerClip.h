@@ -99,6 +99,9 @@ struct ManagerClip {
     std::optional<ClipDictionary> dictionary() const;
     // The clip's whole picture: mainImage, else the picture of its data.
     std::optional<ClipPicture> picture() const;
+    // What the viewer of a clip of that kind shows, from the clip's data
+    // (empty when the kind has no viewer or the data gives nothing).
+    static QString viewerLinkOf(const ClipDictionary& dictionary, const QString& kind);
     // Whether the record shows a picture (none is read to tell).
     bool showsPicture() const { return mainImage.has_value() || storedData != nullptr; }
 
