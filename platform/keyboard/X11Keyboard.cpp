@@ -8,7 +8,6 @@
 #include "platform/x11/XcbReply.h"
 
 #include <QAbstractEventDispatcher>
-#include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -26,7 +25,6 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 #include <xkbcommon/xkbcommon-x11.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -73,9 +71,6 @@ struct X11Keyboard::Impl {
         bool press = true;
     };
     QVector<CoreKey> readKeys;
-    // Key events that reached us while typing was being held, which the
-    // monitor has not passed over yet (see tookKey()).
-    QVector<CoreKey> took;
     int reporting = -1;
     bool reportingFroze = false;
     bool heldFromReport = false;
@@ -494,10 +489,8 @@ bool X11Keyboard::holdTyping()
     if (d->reporting >= 0 && !d->heldFromReport) {
         // The keys that came through the grab after the press being
         // reported reached only us: they are held first.
-        for (int i = d->reporting + 1; i < d->readKeys.size(); ++i) {
-            caught.append({d->readKeys[i].keycode, d->readKeys[i].press});
-            d->took << d->readKeys[i];
-        }
+        for (int i = d->reporting + 1; i < d->readKeys.size(); ++i)
+            caught.append({d->readKeys[i].keycode, d->readKeys[i].press, true});
         d->heldFromReport = true;
     }
     const bool held = d->typing->hold(caught);
@@ -529,31 +522,6 @@ bool X11Keyboard::holdsTyping() const
     return d->typing && d->typing->isHolding();
 }
 
-bool X11Keyboard::tookKey(quint32 keycode, std::optional<bool> press)
-{
-    const auto found =
-        std::find_if(d->took.cbegin(), d->took.cend(), [&](const Impl::CoreKey& key) {
-            return key.keycode == keycode && (!press || key.press == *press);
-        });
-    if (found == d->took.cend())
-        return false;
-    d->took.erase(found);
-    // The monitor has passed over every one: the hold goes on.
-    if (d->took.isEmpty() && d->typing)
-        d->typing->monitorSawRetypedKeys();
-    return true;
-}
-
-bool X11Keyboard::awaitsMonitor() const
-{
-    return !d->took.isEmpty();
-}
-
-void X11Keyboard::forgetTakenKeys()
-{
-    d->took.clear();
-}
-
 void X11Keyboard::typeAgain(quint32 keycode)
 {
     if (!isValid())
@@ -583,20 +551,6 @@ void X11Keyboard::sync()
     XcbReply<xcb_get_input_focus_reply_t> answer(
         xcb_get_input_focus_reply(d->c(), xcb_get_input_focus(d->c()), nullptr));
     refresh();
-}
-
-bool X11Keyboard::focusIsOurs()
-{
-    // Our windows are those of the GUI's connection.
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* gui = x11 ? x11->connection() : nullptr;
-    if (!isValid() || !gui)
-        return false;
-    const xcb_setup_t* setup = xcb_get_setup(gui);
-    XcbReply<xcb_get_input_focus_reply_t> focus(
-        xcb_get_input_focus_reply(d->c(), xcb_get_input_focus(d->c()), nullptr));
-    return focus && focus->focus > XCB_INPUT_FOCUS_POINTER_ROOT &&
-           (focus->focus & ~setup->resource_id_mask) == setup->resource_id_base;
 }
 
 QStringList X11Keyboard::activeWindowClass()
@@ -649,7 +603,6 @@ void X11Keyboard::readEvents()
                 // Typed while the keyboards were being taken for a hold:
                 // held with the rest.
                 d->typing->coreKeyEvent(key->detail, press);
-                d->took << Impl::CoreKey{key->detail, press};
             } else {
                 if (press)
                     pressed.append({key->detail, modifiers, repeat, int(readKeys.size()), froze});

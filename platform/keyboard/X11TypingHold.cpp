@@ -58,10 +58,8 @@ X11TypingHold::X11TypingHold(X11Keyboard& keyboard, XcbConnection& connection,
     connect(&m_monitorWait, &QTimer::timeout, this, [this] {
         // The monitor did not report the key (it never reached the server's
         // input, or the monitor is busy): the typing goes on.
-        if (!m_waitingForMonitor)
-            return;
-        m_keyboard.forgetTakenKeys();
-        typeNextTurn();
+        if (m_waitingForMonitor)
+            typeNextTurn();
     });
 }
 
@@ -194,7 +192,7 @@ void X11TypingHold::keyEvent(quint16 device, quint32 keycode, bool press)
         break;
     case Phase::Holding:
     case Phase::Releasing:
-        m_queue << Key{keycode, press};
+        m_queue << Key{keycode, press, false};
         // The key the next turn waits for is up: it goes on.
         if (m_waitingForXTest && xtest && !press)
             scheduleNextTurn();
@@ -204,7 +202,7 @@ void X11TypingHold::keyEvent(quint16 device, quint32 keycode, bool press)
 
 void X11TypingHold::coreKeyEvent(quint32 keycode, bool press)
 {
-    m_queue << Key{keycode, press};
+    m_queue << Key{keycode, press, true};
 }
 
 void X11TypingHold::release()
@@ -277,13 +275,6 @@ void X11TypingHold::typeNextTurn()
         if (finishRelease() || m_phase != Phase::Releasing)
             return;
     }
-    // The monitor has not passed over the keys that reached us while the
-    // keyboards were taken yet: typed again now, one could be taken for it.
-    if (m_keyboard.awaitsMonitor() && m_journal && m_journal->isWatched()) {
-        m_waitingForMonitor = true;
-        m_monitorWait.start();
-        return;
-    }
     // The keys up to the next press (the releases before it with it). A key
     // another program still holds on the XTEST keyboard waits until it lets
     // it go there.
@@ -303,7 +294,7 @@ void X11TypingHold::typeNextTurn()
     beginOwnKeys();
     while (!m_queue.isEmpty()) {
         const Key key = m_queue.takeFirst();
-        if (key.press && watched) {
+        if (key.press && !key.seen && watched) {
             m_waitingForMonitor = true;
             m_monitorWait.start();
         }
@@ -370,8 +361,9 @@ void X11TypingHold::typeQueueNow()
 void X11TypingHold::typeHeldKey(const Key& key, QSet<quint32>& down)
 {
     using Origin = SyntheticKeyJournal::Origin;
-    // The user's typing, which the monitor sees now.
-    const Origin origin = Origin::Retyped;
+    // A key the monitor reported already is typed again as ours; the others
+    // are the user's typing.
+    const Origin origin = key.seen ? Origin::Ours : Origin::Retyped;
     if (key.press) {
         // The server drops a press of a key it has down (the key that was
         // caught, whose press never reached the application): up first.

@@ -44,12 +44,12 @@ public:
     // come to nothing and the keys after it would come without it).
     static constexpr int kXTestWaitMs = 2000;
 
-    // Typed again as the user's typing: the global monitor passes over the
-    // keys that reached it through a grab of ours before the keyboards were
-    // taken (X11Keyboard::tookKey()), and sees them now, in order.
     struct Key {
         quint32 keycode = 0;
         bool press = true;
+        // Reported to the global monitor already (it passed through a grab of
+        // ours before the keyboards were taken): typed again as our own key.
+        bool seen = false;
     };
 
     X11TypingHold(X11Keyboard& keyboard, XcbConnection& connection,
