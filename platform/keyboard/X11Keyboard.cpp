@@ -140,7 +140,10 @@ X11Keyboard::X11Keyboard(QObject* parent) : QObject(parent), d(std::make_unique<
     currentGroup();
 
     if (d->inputOpcode) {
-        d->typing = std::make_unique<X11TypingHold>(*this, d->x, d->journal);
+        d->typing = std::make_unique<X11TypingHold>(d->x, d->journal);
+        d->typing->setEventReader([this] { refresh(); });
+        d->typing->setModifierTest(
+            [this](quint32 keycode) { return d->modifiers.isModifierKey(keycode); });
         connect(d->typing.get(), &X11TypingHold::keysLeftDown, this,
                 [this](const QVector<quint32>& keys) {
                     for (quint32 keycode : keys)

@@ -1,8 +1,6 @@
 #include "platform/keyboard/X11TypingHold.h"
 
 #include "platform/keyboard/SyntheticKeyJournal.h"
-#include "platform/keyboard/X11Keyboard.h"
-#include "platform/keyboard/X11ModifierMap.h"
 #include "platform/x11/XcbConnection.h"
 #include "platform/x11/XcbReply.h"
 
@@ -38,9 +36,9 @@ bool granted(XcbConnection& x, xcb_input_xi_grab_device_cookie_t cookie)
 
 } // namespace
 
-X11TypingHold::X11TypingHold(X11Keyboard& keyboard, XcbConnection& connection,
+X11TypingHold::X11TypingHold(XcbConnection& connection,
                              std::shared_ptr<SyntheticKeyJournal> journal, QObject* parent)
-    : QObject(parent), m_keyboard(keyboard), m_x(connection), m_journal(std::move(journal))
+    : QObject(parent), m_x(connection), m_journal(std::move(journal))
 {
     m_bound.setSingleShot(true);
     connect(&m_bound, &QTimer::timeout, this, &X11TypingHold::release);
@@ -68,6 +66,16 @@ X11TypingHold::~X11TypingHold()
     releaseNow();
 }
 
+void X11TypingHold::setEventReader(std::function<void()> read)
+{
+    m_read = std::move(read);
+}
+
+void X11TypingHold::setModifierTest(std::function<bool(quint32 keycode)> isModifier)
+{
+    m_isModifier = std::move(isModifier);
+}
+
 bool X11TypingHold::hold(const QVector<Key>& caught)
 {
     if (m_phase != Phase::Off) {
@@ -88,7 +96,11 @@ bool X11TypingHold::hold(const QVector<Key>& caught)
     m_queue = caught;
     if (!takeKeyboards(Phase::Holding, {})) {
         // Nothing to hold them with: typed now, as they came.
-        typeQueueNow();
+        QSet<quint32> down = keysDownOnServer();
+        const QVector<Key> keys = std::exchange(m_queue, {});
+        for (const Key& key : keys)
+            typeHeldKey(key, down);
+        m_x.flush();
         return false;
     }
     return true;
@@ -150,7 +162,8 @@ bool X11TypingHold::takeKeyboards(Phase phase, const QVector<quint32>& lockKeys)
     }
     if (m_devices.isEmpty()) {
         qWarning("Keyboard: no keyboard could be held back");
-        m_keyboard.sync();
+        sync();
+        readPending();
         m_taking = false;
         return false;
     }
@@ -158,7 +171,8 @@ bool X11TypingHold::takeKeyboards(Phase phase, const QVector<quint32>& lockKeys)
     m_bound.start(m_phase == Phase::Passing ? kLongestPassMs : kLongestHoldMs);
     // What came through the core grab before the keyboards were ours is
     // read now, before anything they send.
-    m_keyboard.sync();
+    sync();
+    readPending();
     m_taking = false;
     return true;
 }
@@ -221,14 +235,18 @@ void X11TypingHold::releaseNow()
     m_bound.stop();
     m_monitorWait.stop();
     m_waitingForMonitor = false;
-    m_keyboard.refresh();
+    readPending();
     endOwnKeys();
     for (const Device& device : std::as_const(m_devices))
         xcb_input_xi_ungrab_device(m_x.get(), XCB_CURRENT_TIME, device.id);
     m_devices.clear();
     m_xtestDown.clear();
     m_phase = Phase::Off;
-    typeQueueNow();
+    QSet<quint32> down = keysDownOnServer();
+    const QVector<Key> keys = std::exchange(m_queue, {});
+    for (const Key& key : keys)
+        typeHeldKey(key, down);
+    m_x.flush();
     const QSet<quint32> left = std::exchange(m_typedDown, {});
     if (!left.isEmpty())
         Q_EMIT keysLeftDown(left.values().toVector());
@@ -268,7 +286,8 @@ void X11TypingHold::typeNextTurn()
         return;
     // A key typed last turn may have been caught by a grab of ours, which
     // holds what follows it again.
-    m_keyboard.sync();
+    sync();
+    readPending();
     if (m_phase != Phase::Releasing)
         return;
     if (m_queue.isEmpty()) {
@@ -305,7 +324,7 @@ void X11TypingHold::typeNextTurn()
         // aside, which the keys between hold): left down on the XTEST
         // keyboard until its turn, a press of it by another program typing
         // there would come to nothing.
-        const bool modifier = m_keyboard.modifierMap().isModifierKey(key.keycode);
+        const bool modifier = m_isModifier && m_isModifier(key.keycode);
         for (int i = 0; i < m_queue.size() && !modifier; ++i) {
             if (m_queue[i].keycode != key.keycode)
                 continue;
@@ -327,7 +346,8 @@ bool X11TypingHold::finishRelease()
     // Nobody else's requests run until the keyboards are let go: no key of
     // another program comes in between.
     xcb_grab_server(c);
-    m_keyboard.sync();
+    sync();
+    readPending();
     if (m_phase != Phase::Releasing || !m_queue.isEmpty()) {
         xcb_ungrab_server(c);
         m_x.flush();
@@ -340,22 +360,14 @@ bool X11TypingHold::finishRelease()
     m_phase = Phase::Off;
     // Keys a keyboard sent before it was let go come now; they are typed at
     // once, before the server listens to anyone else.
-    m_keyboard.sync();
+    sync();
+    readPending();
     xcb_ungrab_server(c);
     m_x.flush();
     const QSet<quint32> left = std::exchange(m_typedDown, {});
     if (!left.isEmpty())
         Q_EMIT keysLeftDown(left.values().toVector());
     return true;
-}
-
-void X11TypingHold::typeQueueNow()
-{
-    QSet<quint32> down = keysDownOnServer();
-    const QVector<Key> keys = std::exchange(m_queue, {});
-    for (const Key& key : keys)
-        typeHeldKey(key, down);
-    m_x.flush();
 }
 
 void X11TypingHold::typeHeldKey(const Key& key, QSet<quint32>& down)
@@ -454,6 +466,25 @@ void X11TypingHold::endOwnKeys()
 
 QSet<quint32> X11TypingHold::keysDownOnServer()
 {
-    const QVector<quint32> pressed = m_keyboard.pressedKeys();
-    return QSet<quint32>(pressed.cbegin(), pressed.cend());
+    QSet<quint32> down;
+    XcbReply<xcb_query_keymap_reply_t> reply(
+        xcb_query_keymap_reply(m_x.get(), xcb_query_keymap(m_x.get()), nullptr));
+    if (!reply)
+        return down;
+    for (quint32 keycode = 8; keycode < 256; ++keycode)
+        if (reply->keys[keycode / 8] & (1 << (keycode % 8)))
+            down.insert(keycode);
+    return down;
+}
+
+void X11TypingHold::sync()
+{
+    XcbReply<xcb_get_input_focus_reply_t> answer(
+        xcb_get_input_focus_reply(m_x.get(), xcb_get_input_focus(m_x.get()), nullptr));
+}
+
+void X11TypingHold::readPending()
+{
+    if (m_read)
+        m_read();
 }

@@ -5,10 +5,10 @@
 #include <QTimer>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class SyntheticKeyJournal;
-class X11Keyboard;
 class XcbConnection;
 
 // Internal to the keyboard backends: what the user types, held back from the
@@ -26,9 +26,7 @@ class XcbConnection;
 // before the keys after it reach the application. The last keys are typed
 // with the server grabbed, so that nothing typed later overtakes them.
 //
-// All on the keyboard's connection, on the GUI thread; the keyboard reads
-// what the server reports (the key events of the grabbed keyboards come back
-// through keyEvent() and coreKeyEvent()) and knows the modifier keys.
+// All on the keyboard's connection, on the GUI thread.
 class X11TypingHold : public QObject {
     Q_OBJECT
 public:
@@ -52,9 +50,15 @@ public:
         bool seen = false;
     };
 
-    X11TypingHold(X11Keyboard& keyboard, XcbConnection& connection,
-                  std::shared_ptr<SyntheticKeyJournal> journal, QObject* parent = nullptr);
+    X11TypingHold(XcbConnection& connection, std::shared_ptr<SyntheticKeyJournal> journal,
+                  QObject* parent = nullptr);
     ~X11TypingHold() override;
+
+    // Reads what the server reported meanwhile; the key events of the
+    // grabbed keyboards come back through keyEvent() and coreKeyEvent().
+    void setEventReader(std::function<void()> read);
+    // Which keys are modifiers in the keymap in use.
+    void setModifierTest(std::function<bool(quint32 keycode)> isModifier);
 
     // Holds what is typed from now on. The caught keys reached us through a
     // grab of ours before the keyboards were taken (and a core grab of ours
@@ -102,17 +106,18 @@ private:
     bool takeKeyboards(Phase phase, const QVector<quint32>& lockKeys);
     void typeNextTurn();
     bool finishRelease();
-    // Types every key held, at once, as it came.
-    void typeQueueNow();
     void typeHeldKey(const Key& key, QSet<quint32>& down);
     void pass(quint32 keycode, bool press);
     void send(quint32 keycode, bool press);
     QSet<quint32> keysDownOnServer();
+    void sync();
+    void readPending();
     void scheduleNextTurn();
 
-    X11Keyboard& m_keyboard;
     XcbConnection& m_x;
     std::shared_ptr<SyntheticKeyJournal> m_journal;
+    std::function<void()> m_read;
+    std::function<bool(quint32)> m_isModifier;
     QVector<Device> m_devices;
     Phase m_phase = Phase::Off;
     bool m_taking = false;
