@@ -56,14 +56,6 @@ QString itemLine(const QStringList& lines, const QString& name)
     return QString();
 }
 
-// The window that has the keyboard, by its X11 id; 0 when none.
-uint activeWindow()
-{
-    const ToolResult active =
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
-    return QString::fromUtf8(active.out).trimmed().toUInt();
-}
-
 class AccessibilityAcceptanceTest : public ProgramTest {
 protected:
     static void SetUpTestSuite()

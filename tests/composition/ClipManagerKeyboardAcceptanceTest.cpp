@@ -57,9 +57,8 @@ bool shows(const QString& title)
 // Whether the window that has the keyboard is titled so.
 bool isActive(const QString& title)
 {
-    const ToolResult active = runTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"),
-                                                                  QStringLiteral("getwindowname")});
-    return QString::fromUtf8(active.out).trimmed() == title;
+    const uint active = activeWindow();
+    return active != 0 && windowName(active) == title;
 }
 
 class ClipManagerKeyboardAcceptanceTest : public ProgramTest {

@@ -112,14 +112,6 @@ QRect workArea()
                  values.at(2).trimmed().toInt(), values.at(3).trimmed().toInt());
 }
 
-// The window that has the keyboard, by its X11 id; 0 when none.
-uint activeWindow()
-{
-    const ToolResult active =
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
-    return QString::fromUtf8(active.out).trimmed().toUInt();
-}
-
 QString writeFile(const QString& path, const QByteArray& content)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

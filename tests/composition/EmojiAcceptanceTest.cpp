@@ -14,25 +14,6 @@
 
 namespace {
 
-// The window the window manager has made active.
-uint activeWindow()
-{
-    const ToolResult active = runTool(
-        QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
-    const QString text = QString::fromUtf8(active.out);
-    const int hash = text.lastIndexOf(QLatin1Char('#'));
-    bool ok = false;
-    const uint id = hash < 0 ? 0 : text.mid(hash + 1).trimmed().toUInt(&ok, 16);
-    return ok ? id : 0;
-}
-
-QString windowName(uint id)
-{
-    const ToolResult name =
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::number(id)});
-    return QString::fromUtf8(name.out).trimmed();
-}
-
 class EmojiAcceptanceTest : public ProgramTest {};
 
 } // namespace

@@ -60,8 +60,7 @@ public:
         return waitFor(
             [&] {
                 xdotool({"windowactivate", "--sync", window});
-                return QString::fromUtf8(runTool("xdotool", {"getactivewindow"}).out).trimmed() ==
-                       window;
+                return QString::number(activeWindow()) == window;
             },
             10000);
     }

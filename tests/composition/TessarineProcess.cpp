@@ -128,17 +128,28 @@ bool xdotool(const QStringList& arguments)
     return runTool(QStringLiteral("xdotool"), arguments).exitCode == 0;
 }
 
-bool isActiveWindowOf(qint64 pid)
+uint activeWindow()
 {
     const ToolResult active = runTool(
         QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
     const QString text = QString::fromUtf8(active.out);
     const int hash = text.lastIndexOf(QLatin1Char('#'));
-    if (hash < 0)
-        return false;
     bool ok = false;
-    const uint id = text.mid(hash + 1).trimmed().toUInt(&ok, 16);
-    if (!ok)
+    const uint id = hash < 0 ? 0 : text.mid(hash + 1).trimmed().toUInt(&ok, 16);
+    return ok ? id : 0;
+}
+
+QString windowName(uint id)
+{
+    const ToolResult name =
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::number(id)});
+    return QString::fromUtf8(name.out).trimmed();
+}
+
+bool isActiveWindowOf(qint64 pid)
+{
+    const uint id = activeWindow();
+    if (id == 0)
         return false;
     for (const X11Probe::Window& window : X11Probe::visibleWindowsOf(pid))
         if (window.id == id)

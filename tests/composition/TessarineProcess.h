@@ -46,6 +46,10 @@ private:
 void forgetEverything();
 // xdotool with arguments; true when it ran.
 bool xdotool(const QStringList& arguments);
+// The window the window manager has made active, by its X11 id; 0 when none.
+uint activeWindow();
+// The title of a window, by its X11 id.
+QString windowName(uint id);
 // Whether the window manager has made a window of that process the active
 // window (what the key monitor goes by when it forgets what was typed).
 bool isActiveWindowOf(qint64 pid);
