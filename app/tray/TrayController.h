@@ -56,7 +56,7 @@ struct TrayControllerServices {
 // clipboard engine's watch of the clipboard.
 //
 // The menus are rebuilt from the store on the GUI thread whenever the store
-// announces a change ("refreshMainMenu"); requests that arrive together cost
+// announces a change (trayMenuRefresh); requests that arrive together cost
 // one rebuild, and a rebuild waits while one of the menus is open. A clip
 // set's submenu is filled when it opens; the main menu gets its rows a page
 // of 100 at a time as the user reaches the last one.

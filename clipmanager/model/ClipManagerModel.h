@@ -37,7 +37,7 @@ public:
         std::function<QString(const QString&)> applicationName = {};
     };
 
-    // Observes "maxClipsDidChange" and loads the clip sets at once.
+    // Follows clipLimitChanged by loading the clip sets at once.
     explicit ClipManagerModel(Services services, QObject* parent = nullptr);
     ~ClipManagerModel() override;
 

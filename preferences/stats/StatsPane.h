@@ -19,7 +19,7 @@ struct StatsPaneServices : PreferencesServices {
 
 // The Stats pane: the usage counters the other parts keep in the settings,
 // and the numbers of clip sets and clips in the store. While it is shown it
-// follows "UpdateStatsGUI"; each showing reads everything again. The reset
+// follows statisticsChanged; each showing reads everything again. The reset
 // sets eight counters to 0; the clip-menu actions counter stays.
 class StatsPane : public PreferencesPane {
     Q_OBJECT
