@@ -21,6 +21,7 @@
 #include "store/model/ClipHash.h"
 #include "store/persistence/ClipRows.h"
 #include "store/persistence/StoreConnection.h"
+#include "store/persistence/StoreDatabase.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -509,18 +510,16 @@ void ClipStore::announceThumbnails()
 
 void ClipStore::announceNewClip(const QString& clipSetName, const Clip& clip)
 {
-    // A stored clip goes out as a read gives it, its data left in the store:
-    // a picture is then listed by its thumbnail, or as awaiting one, and is
+    // A stored clip goes out as the store lists it, its data left there: a
+    // picture is then listed by its thumbnail, or as awaiting one, and is
     // never decoded where it is listed. The clip kept in memory goes as it is.
-    std::optional<Clip> stored;
-    if (clip.id() > 0) {
-        QString error;
-        stored = findClip(clip.id(), &error);
-        if (!error.isEmpty())
-            qWarning().noquote()
-                << QStringLiteral("Failed to read back clip %1: %2").arg(clip.id()).arg(error);
+    if (!clip.isStored()) {
+        Q_EMIT m_events.clipAdded(clipSetName, clip);
+        return;
     }
-    Q_EMIT m_events.clipAdded(clipSetName, stored.value_or(clip));
+    Clip listed = clip;
+    ClipRows::leaveDataInStore(listed, m_stack.sharedConnection());
+    Q_EMIT m_events.clipAdded(clipSetName, listed);
 }
 
 std::optional<Clip> ClipStore::oldestClipWithHash(const ClipSet& clipSet, qint64 hash,

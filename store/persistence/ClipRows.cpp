@@ -293,3 +293,10 @@ void ClipRows::setInserted(Clip& clip, qint64 id, const ClipSet& set, const QByt
     setIdentity(clip, id, set.id(), set.name);
     setArchive(clip, archive);
 }
+
+void ClipRows::leaveDataInStore(Clip& clip, const std::shared_ptr<StoreConnection>& source)
+{
+    clip.m_archive.reset();
+    clip.m_damageReported = false;
+    clip.m_source = source;
+}

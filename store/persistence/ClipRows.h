@@ -63,4 +63,8 @@ public:
     // Gives a clip just inserted into the set the identity of its new row and
     // the archive it went in with (what sync uploads of it is read from that).
     static void setInserted(Clip& clip, qint64 id, const ClipSet& set, const QByteArray& archive);
+    // Lets a stored clip go without the data it holds in memory: it reads
+    // them from `source` when asked, as a clip read from the store does, and
+    // is listed by its thumbnail as such a clip is.
+    static void leaveDataInStore(Clip& clip, const std::shared_ptr<StoreConnection>& source);
 };

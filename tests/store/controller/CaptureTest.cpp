@@ -170,7 +170,8 @@ TEST_F(Capture, CopyTargetStoresTwiceAndHistoryKeepsTheLatest)
 
 // A picture still without its thumbnail is announced as the store lists it,
 // in the chosen set and in History alike: awaiting the thumbnail, its data
-// left in the store, so that whoever lists it never decodes it.
+// left in the store (read from there when asked for), so that whoever lists
+// it never decodes it.
 TEST_F(Capture, AStoredPictureIsAnnouncedAsTheStoreListsIt)
 {
     ASSERT_TRUE(store->addClipSet(QStringLiteral("W")));
@@ -186,6 +187,8 @@ TEST_F(Capture, AStoredPictureIsAnnouncedAsTheStoreListsIt)
         EXPECT_GT(entry.clip.id(), 0);
         EXPECT_TRUE(entry.clip.awaitsThumbnail());
         EXPECT_TRUE(entry.clip.listedByThumbnail());
+        // Its data are read from the store when asked for.
+        EXPECT_EQ(Clip(entry.clip).clipDictionary(), picture.clipDict);
     }
 }
 

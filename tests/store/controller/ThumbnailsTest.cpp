@@ -73,6 +73,30 @@ TEST_F(Thumbnails, APictureCopyKeepsTheThumbnailMadeWhenItWasTakenIn)
     EXPECT_EQ(made, 1);
 }
 
+// The new clip goes out as the store lists it: by the thumbnail made when it
+// was taken in, its data read from the store when asked for, not a copy of
+// them held in memory.
+TEST_F(Thumbnails, APictureCopyIsAnnouncedWithItsThumbnailAsTheStoreListsIt)
+{
+    announced.clear();
+    capture(imageCopy(5000, 'p'));
+    ASSERT_EQ(announced.size(), 1);
+    const Clip shown = announced.front().clip;
+    const Clip listed = newest();
+    EXPECT_EQ(shown.id(), listed.id());
+    EXPECT_EQ(shown.pictureState(), Clip::PictureState::picture);
+    EXPECT_EQ(shown.pictureSize(), listed.pictureSize());
+    EXPECT_EQ(shown.pictureType(), listed.pictureType());
+    EXPECT_EQ(shown.pictureAddress(), listed.pictureAddress());
+    EXPECT_EQ(shown.thumbnailImage(), QByteArray("thumbnail of pppp"));
+    EXPECT_TRUE(shown.listedByThumbnail());
+    EXPECT_FALSE(shown.awaitsThumbnail());
+
+    runSql(QStringLiteral("UPDATE clip_archives SET archive = x'0badda7a' WHERE clip_id = %1")
+               .arg(listed.id()));
+    EXPECT_EQ(shown.dataDictionary(), QByteArray::fromHex("0badda7a"));
+}
+
 TEST_F(Thumbnails, ATextCopyIsKnownToShowNoPicture)
 {
     ClipData record = textCopy(QStringLiteral("words"));
