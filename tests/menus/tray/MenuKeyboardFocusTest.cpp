@@ -59,6 +59,18 @@ protected:
         }
     }
 
+    // Opens the favourites menu of these clips and waits for the keyboard
+    // to reach its filter field; the field, or null when it does not.
+    QLineEdit* openFavoritesAtTheFilter(const QStringList& texts)
+    {
+        kit.openedMenuType = 2;
+        buildFavoritesMenu(texts);
+        open();
+        QLineEdit* field = menu->filterRow()->queryField();
+        return waitFor([&] { return QApplication::focusWidget() == field; }, 2000) ? field
+                                                                                   : nullptr;
+    }
+
     // A key pressed where the keyboard is, as the user presses it.
     static void press(int key)
     {
@@ -103,11 +115,9 @@ TEST_F(MenuKeyboardFocus, DownFocusesEachItemItReachesAndNothingElse)
 // takes the focus from the field.
 TEST_F(MenuKeyboardFocus, DownFromAQueryFocusesTheFirstMatchAlone)
 {
-    kit.openedMenuType = 2;
-    buildFavoritesMenu({QStringLiteral("violet quarry"), QStringLiteral("copper meadow")});
-    open();
-    QLineEdit* field = menu->filterRow()->queryField();
-    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == field; }, 2000));
+    QLineEdit* field = openFavoritesAtTheFilter(
+        {QStringLiteral("violet quarry"), QStringLiteral("copper meadow")});
+    ASSERT_TRUE(field);
     press(Qt::Key_C);
     press(Qt::Key_Down);
     EXPECT_EQ(focused(), QStringList{QStringLiteral("menu item 1. copper meadow")});
@@ -118,12 +128,10 @@ TEST_F(MenuKeyboardFocus, DownFromAQueryFocusesTheFirstMatchAlone)
 // keyboard and is the one thing focused; Return there pastes that match.
 TEST_F(MenuKeyboardFocus, AQuerysFirstMatchShowsWhileTheFieldKeepsTheFocus)
 {
-    kit.openedMenuType = 2;
-    buildFavoritesMenu({QStringLiteral("violet quarry"), QStringLiteral("copper meadow"),
-                        QStringLiteral("harbour lantern")});
-    open();
-    QLineEdit* field = menu->filterRow()->queryField();
-    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == field; }, 2000));
+    QLineEdit* field =
+        openFavoritesAtTheFilter({QStringLiteral("violet quarry"), QStringLiteral("copper meadow"),
+                                  QStringLiteral("harbour lantern")});
+    ASSERT_TRUE(field);
     press(Qt::Key_H);
     QApplication::processEvents();
     EXPECT_TRUE(field->hasFocus());
@@ -143,12 +151,10 @@ TEST_F(MenuKeyboardFocus, AQuerysFirstMatchShowsWhileTheFieldKeepsTheFocus)
 // letter typed in a row is not told on its own.
 TEST_F(MenuKeyboardFocus, TheMatchesAreToldOnceTheTypingPauses)
 {
-    kit.openedMenuType = 2;
-    buildFavoritesMenu({QStringLiteral("violet quarry"), QStringLiteral("copper meadow"),
-                        QStringLiteral("harbour lantern")});
-    open();
-    QLineEdit* field = menu->filterRow()->queryField();
-    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == field; }, 2000));
+    QLineEdit* field =
+        openFavoritesAtTheFilter({QStringLiteral("violet quarry"), QStringLiteral("copper meadow"),
+                                  QStringLiteral("harbour lantern")});
+    ASSERT_TRUE(field);
     QStringList said;
     QObject::connect(menu->filterRow()->matchesNotice(), &SpokenNotice::spoken,
                      [&said](const QString& text) { said << text; });
