@@ -25,6 +25,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
@@ -172,20 +173,34 @@ protected:
         return helper.state() == QProcess::NotRunning || helper.waitForFinished(15000);
     }
 
+    // Waits for a window of that process to show; the first one, or none.
+    static std::optional<X11Probe::Window> shownWindowOf(qint64 pid)
+    {
+        QVector<X11Probe::Window> windows;
+        if (!waitFor(
+                [&] {
+                    windows = X11Probe::visibleWindowsOf(pid);
+                    return !windows.isEmpty();
+                },
+                15000))
+            return std::nullopt;
+        return windows.first();
+    }
+
+    // Brings the window to the front and presses the key there.
+    static void pressIn(const X11Probe::Window& window, const QString& key)
+    {
+        xdotool({QStringLiteral("windowactivate"), QString::number(window.id)});
+        xdotool({QStringLiteral("key"), key});
+    }
+
     // Waits for the helper's alert and presses Return.
     static void dismissAlert(QProcess& helper)
     {
-        QVector<X11Probe::Window> windows;
-        ASSERT_TRUE(waitFor(
-            [&] {
-                windows = X11Probe::visibleWindowsOf(helper.processId());
-                return !windows.isEmpty();
-            },
-            15000))
-            << "no alert";
+        const std::optional<X11Probe::Window> alert = shownWindowOf(helper.processId());
+        ASSERT_TRUE(alert) << "no alert";
         for (int attempt = 0; attempt < 5 && helper.state() != QProcess::NotRunning; ++attempt) {
-            xdotool({QStringLiteral("windowactivate"), QString::number(windows.first().id)});
-            xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+            pressIn(*alert, QStringLiteral("Return"));
             helper.waitForFinished(2000);
         }
     }
@@ -393,22 +408,15 @@ TEST_F(ShareHelpersProgramTest, TheHelperEndsOnceTheFileIsSharedNotWhileTheNotic
     std::unique_ptr<QProcess> share =
         startHelper(QStringLiteral("tessarine-share"), {QStringLiteral("c.txt")});
     ASSERT_TRUE(watch.waitForCount(QStringLiteral("fileSharedAccepted"), 1));
-    QVector<X11Probe::Window> notice;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            notice = X11Probe::visibleWindowsOf(app.pid());
-            return !notice.isEmpty();
-        },
-        15000))
-        << "no notice";
+    const std::optional<X11Probe::Window> notice = shownWindowOf(app.pid());
+    ASSERT_TRUE(notice) << "no notice";
     TestSession::instance().screenshot(QStringLiteral("share-first-notice.png"));
     // Taken up, not shared: the helper is still waiting.
     share->waitForFinished(1500);
     EXPECT_EQ(share->state(), QProcess::Running) << "ended with " << share->exitCode();
     EXPECT_TRUE(watch.seen(QStringLiteral("fileSharedDone")).isEmpty());
 
-    xdotool({QStringLiteral("windowactivate"), QString::number(notice.first().id)});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    pressIn(*notice, QStringLiteral("Return"));
     ASSERT_TRUE(ended(*share));
     EXPECT_EQ(share->exitCode(), 0) << share->readAllStandardError().constData();
     EXPECT_TRUE(watch.waitForCount(QStringLiteral("fileSharedDone"), 1));
@@ -429,18 +437,11 @@ TEST_F(ShareHelpersProgramTest, AShareRefusedAtTheDriveCheckEndsTheHelperWithOne
     ASSERT_FALSE(app.waitForTrayIcon().isEmpty());
     std::unique_ptr<QProcess> share =
         startHelper(QStringLiteral("tessarine-share"), {QStringLiteral("c.txt")});
-    QVector<X11Probe::Window> alert;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            alert = X11Probe::visibleWindowsOf(app.pid());
-            return !alert.isEmpty();
-        },
-        15000))
-        << "no alert";
+    const std::optional<X11Probe::Window> alert = shownWindowOf(app.pid());
+    ASSERT_TRUE(alert) << "no alert";
     share->waitForFinished(1000);
     EXPECT_EQ(share->state(), QProcess::Running) << "ended with " << share->exitCode();
-    xdotool({QStringLiteral("windowactivate"), QString::number(alert.first().id)});
-    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    pressIn(*alert, QStringLiteral("Escape"));
     ASSERT_TRUE(ended(*share));
     EXPECT_EQ(share->exitCode(), 1);
     const QString said = QString::fromUtf8(share->readAllStandardError());
@@ -496,9 +497,7 @@ TEST_F(ShareHelpersProgramTest, ASignalEndsTheNotRunningAlertAtOnceWithStatusOne
             SCOPED_TRACE(std::string(program) + " " + std::to_string(signalNumber));
             std::unique_ptr<QProcess> helper =
                 startHelper(QString::fromLatin1(program), {QStringLiteral("c.txt")});
-            ASSERT_TRUE(waitFor(
-                [&] { return !X11Probe::visibleWindowsOf(helper->processId()).isEmpty(); }, 15000))
-                << "no alert";
+            ASSERT_TRUE(shownWindowOf(helper->processId())) << "no alert";
             ::kill(pid_t(helper->processId()), signalNumber);
             ASSERT_TRUE(helper->waitForFinished(5000)) << "the alert waits for a click";
             EXPECT_EQ(helper->exitStatus(), QProcess::NormalExit);
