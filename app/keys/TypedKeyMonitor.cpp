@@ -71,11 +71,21 @@ TypedKeyMonitor::~TypedKeyMonitor() = default;
 
 bool TypedKeyMonitor::start()
 {
-    return m_monitor.start();
+    if (!m_monitor.start())
+        return false;
+    // The first key may begin a trigger.
+    updateKeyHold();
+    return true;
 }
 
 void TypedKeyMonitor::handleEvent(const MonitoredEvent& event)
 {
+    // A key typed right after a held-back one reached us, not the
+    // application: it counts when it is typed again, after what the key
+    // before it starts.
+    if (event.type != MonitoredEvent::Type::LeftMouseDown && m_target.comesAgain &&
+        m_target.comesAgain(event))
+        return;
     // Our own key presses (a paste, the backspaces of an expansion) are not
     // the user's typing.
     if (event.synthetic)
@@ -109,12 +119,13 @@ void TypedKeyMonitor::updateKeyHold()
         return;
     QList<int> keys;
     QStringList characters;
-    if (!m_typedTrigger.isEmpty() && m_settings.boolForKey(DefaultsKey::TriggerClip)) {
-        if (m_target.nextTriggerCharacters)
+    if (m_settings.boolForKey(DefaultsKey::TriggerClip)) {
+        if (!m_typedTrigger.isEmpty() && m_target.nextTriggerCharacters)
             characters = m_target.nextTriggerCharacters(m_typedTrigger);
         // Also while the run only begins a trigger: its last characters may
         // come faster than the monitor sees them, the end key does not pass.
-        if (!characters.isEmpty() || (m_target.isTrigger && m_target.isTrigger(m_typedTrigger))) {
+        if (!m_typedTrigger.isEmpty() &&
+            (!characters.isEmpty() || (m_target.isTrigger && m_target.isTrigger(m_typedTrigger)))) {
             if (m_settings.boolForKey(DefaultsKey::TrigrSpaceKey))
                 keys << kKeySpace;
             if (m_settings.boolForKey(DefaultsKey::TrigrTabKey))
@@ -124,6 +135,16 @@ void TypedKeyMonitor::updateKeyHold()
             if (m_settings.boolForKey(DefaultsKey::TrigrReturnKey))
                 keys << kKeyReturn;
         }
+        // A trigger begins after any key that ends the run, and such a key
+        // may be typed before the monitor has seen the one before it: the
+        // first characters of the triggers are held back all the time, so
+        // that the key that begins a trigger is caught however fast it
+        // comes, and the keys after it wait until the monitor has seen it
+        // (and holds what comes next).
+        if (m_target.nextTriggerCharacters)
+            for (const QString& first : m_target.nextTriggerCharacters(QString()))
+                if (!characters.contains(first))
+                    characters << first;
     }
     if (!keys.isEmpty() || !characters.isEmpty())
         m_keysWereHeld = true;

@@ -29,18 +29,24 @@ struct TypedKeyMonitorTarget {
     // that end a trigger are held back from the application, so that the
     // expansion comes before them, and so are the keys that type the next
     // character of one, so that the keys after it wait (however fast they
-    // come) until the monitor has seen it. What the user types after a
-    // held-back key waits for the expansion as well.
+    // come) until the monitor has seen it. The keys that type the first
+    // character of a trigger are held back all the time: the run may have
+    // ended on a key the monitor has not seen yet. What the user types
+    // after a held-back key waits for the expansion as well.
     // Whether a switched-on trigger is exactly this text.
     std::function<bool(const QString& typedText)> isTrigger;
     // The characters that come next in the switched-on triggers that begin
-    // with this text.
+    // with this text (with an empty one, their first characters).
     std::function<QStringList(const QString& typedText)> nextTriggerCharacters;
     // Holds back presses of these keys (macOS key codes) and of the keys
     // that type these characters; none when both are empty.
     std::function<void(const QList<int>& keyCodes, const QStringList& characters)> holdKeys;
     // Whether that press was held back: it reached us, not the application.
     std::function<bool(const MonitoredEvent& event)> wasHeldBack;
+    // Whether that key event (a press, a release, a modifier) reached us
+    // while typing was being held: it is typed again in its turn, and seen
+    // then; now it is passed over.
+    std::function<bool(const MonitoredEvent& event)> comesAgain;
     // Hands a held-back end key on to the application after the expansion
     // under way, if any, in place of the space the clip asks for; then what
     // was typed after it.
@@ -100,7 +106,8 @@ private:
     void appendTyped(const QString& characters);
     void clearTyped();
     // Holds back the enabled end keys while the typed run is or begins a
-    // trigger, and the keys that type the next character of one it begins.
+    // trigger, the keys that type the next character of one it begins, and
+    // those that type the first character of any.
     void updateKeyHold();
     // A press that may have been held back: handed on, if it was.
     bool heldBack(const MonitoredEvent& event);

@@ -133,6 +133,7 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
         target.wasHeldBack = [hold](const MonitoredEvent& event) {
             return hold->wasHeldBack(event);
         };
+        target.comesAgain = [hold](const MonitoredEvent& event) { return hold->comesAgain(event); };
         // The key comes after the clip, in place of its space, then what
         // the user typed meanwhile.
         target.deliverHeldKey = [this, hold](const MonitoredEvent& event) {

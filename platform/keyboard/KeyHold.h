@@ -26,6 +26,11 @@ public:
     // Whether the key press the global monitor reported was held back. The
     // answer is certain: the display server is asked after that press.
     virtual bool wasHeldBack(const MonitoredEvent& event) = 0;
+    // Whether the key event the global monitor reported (a press or a
+    // release) reached us while typing was being held (a key typed right
+    // after a held-back one): it is typed again in its turn, and the monitor
+    // sees it then.
+    virtual bool comesAgain(const MonitoredEvent& event) = 0;
     // Types a held-back press as the user made it: the same key, with the
     // modifiers they held.
     virtual void handOn(const MonitoredEvent& event) = 0;

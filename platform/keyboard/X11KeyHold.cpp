@@ -43,24 +43,10 @@ X11KeyHold::X11KeyHold(std::shared_ptr<X11Keyboard> keyboard, QObject* parent)
             [this](quint32 keycode, quint16 modifiers, bool) { keyPressed(keycode, modifiers); });
     // The same keys may be others in a new keymap or layout group; a keymap
     // reported anew (the server does so whenever typing moves from one
-    // keyboard to another) mostly places them as before.
-    const auto placeAgain = [this] {
-        if (m_grabs.isEmpty())
-            return;
-        const QVector<X11Keyboard::KeyGrab> asked = wanted();
-        const bool same =
-            asked.size() == m_grabs.size() &&
-            std::equal(asked.cbegin(), asked.cend(), m_grabs.cbegin(),
-                       [](const X11Keyboard::KeyGrab& a, const Grab& b) {
-                           return a.keycode == b.keycode && a.modifiers == b.modifiers;
-                       });
-        if (same)
-            return;
-        ungrab();
-        grab();
-    };
-    connect(m_keyboard.get(), &X11Keyboard::keymapChanged, this, placeAgain);
-    connect(m_keyboard.get(), &X11Keyboard::groupChanged, this, placeAgain);
+    // keyboard to another) mostly places them as before, and the grabs that
+    // stay are not let go meanwhile.
+    connect(m_keyboard.get(), &X11Keyboard::keymapChanged, this, &X11KeyHold::place);
+    connect(m_keyboard.get(), &X11Keyboard::groupChanged, this, &X11KeyHold::place);
 }
 
 X11KeyHold::~X11KeyHold()
@@ -72,17 +58,16 @@ void X11KeyHold::holdKeys(const QList<int>& keyCodes, const QStringList& charact
 {
     if (keyCodes == m_keyCodes && characters == m_characters)
         return;
-    ungrab();
     m_keyCodes = keyCodes;
     m_characters = characters;
-    grab();
+    place();
 }
 
 QVector<X11Keyboard::KeyGrab> X11KeyHold::wanted() const
 {
     QVector<X11Keyboard::KeyGrab> asked;
     const XkbKeymapIndex* keymap = m_keyboard ? m_keyboard->keymap() : nullptr;
-    if (!keymap)
+    if (!keymap || (m_keyCodes.isEmpty() && m_characters.isEmpty()))
         return asked;
     QVector<quint32> keycodes;
     for (int keyCode : std::as_const(m_keyCodes))
@@ -96,20 +81,47 @@ QVector<X11Keyboard::KeyGrab> X11KeyHold::wanted() const
     return asked;
 }
 
-void X11KeyHold::grab()
+void X11KeyHold::place()
 {
-    if (!m_keyboard || !m_keyboard->isValid() || (m_keyCodes.isEmpty() && m_characters.isEmpty()))
+    if (!m_keyboard || !m_keyboard->isValid())
         return;
     const QVector<X11Keyboard::KeyGrab> asked = wanted();
+    const auto isAsked = [&asked](const Grab& grab) {
+        return std::any_of(asked.cbegin(), asked.cend(), [&](const X11Keyboard::KeyGrab& a) {
+            return a.keycode == grab.keycode && a.modifiers == grab.modifiers;
+        });
+    };
+    // A key held before and after stays held throughout: a press of it
+    // between the two is caught as well.
+    bool changed = false;
+    for (auto it = m_grabs.begin(); it != m_grabs.end();) {
+        if (isAsked(*it)) {
+            ++it;
+            continue;
+        }
+        m_keyboard->ungrabKey(it->keycode, it->modifiers);
+        it = m_grabs.erase(it);
+        changed = true;
+    }
+    QVector<X11Keyboard::KeyGrab> added;
+    for (const X11Keyboard::KeyGrab& grab : asked) {
+        const auto isGrab = [&grab](const auto& other) {
+            return other.keycode == grab.keycode && other.modifiers == grab.modifiers;
+        };
+        if (std::none_of(m_grabs.cbegin(), m_grabs.cend(), isGrab) &&
+            std::none_of(added.cbegin(), added.cend(), isGrab))
+            added << grab;
+    }
     // A key another program holds already is left to it. A caught press
     // freezes the keyboard until the hold has taken it: the keys after it
     // (its release among them, which would end the grab) wait in the server
     // however fast they come.
-    const QVector<bool> granted = m_keyboard->grabKeys(asked, true);
-    for (int i = 0; i < asked.size(); ++i)
+    const QVector<bool> granted = m_keyboard->grabKeys(added, true);
+    for (int i = 0; i < added.size(); ++i)
         if (granted.value(i))
-            m_grabs << Grab{asked[i].keycode, asked[i].modifiers};
-    m_keyboard->flush();
+            m_grabs << Grab{added[i].keycode, added[i].modifiers};
+    if (changed || !added.isEmpty())
+        m_keyboard->flush();
 }
 
 void X11KeyHold::ungrab()
@@ -137,6 +149,14 @@ void X11KeyHold::keyPressed(quint32 keycode, quint16 modifiers)
     // so that our own keys reach the application.
     if (!m_keyboard->holdTyping())
         m_keyboard->releaseKeyboard();
+    // The monitor never hears of a key typed into a window of ours, and
+    // would not hand it on: it goes there now, and the keys after it in turn.
+    if (m_keyboard->focusIsOurs()) {
+        m_keyboard->forgetTakenKeys();
+        m_keyboard->typeAgain(keycode);
+        m_keyboard->releaseTyping();
+        return;
+    }
     m_caught << keycode;
     if (m_caught.size() > kMostCaught)
         m_caught.removeFirst();
@@ -150,6 +170,20 @@ bool X11KeyHold::wasHeldBack(const MonitoredEvent& event)
     // caught it has sent us the press before it answers this.
     m_keyboard->sync();
     return m_caught.removeOne(event.x11KeyCode);
+}
+
+bool X11KeyHold::comesAgain(const MonitoredEvent& event)
+{
+    if (!m_keyboard || !m_keyboard->isValid())
+        return false;
+    // Such keys are read while the hold takes the keyboards, before the
+    // monitor reports the key it caught.
+    std::optional<bool> press;
+    if (event.type == MonitoredEvent::Type::KeyDown)
+        press = true;
+    else if (event.type == MonitoredEvent::Type::KeyUp)
+        press = false;
+    return m_keyboard->tookKey(event.x11KeyCode, press);
 }
 
 void X11KeyHold::handOn(const MonitoredEvent& event)

@@ -22,6 +22,7 @@ public:
 
     void holdKeys(const QList<int>& keyCodes, const QStringList& characters) override;
     bool wasHeldBack(const MonitoredEvent& event) override;
+    bool comesAgain(const MonitoredEvent& event) override;
     void handOn(const MonitoredEvent& event) override;
     void holdTypingAfterRelease() override;
     void releaseTyping() override;
@@ -33,7 +34,8 @@ private:
     };
     // The grabs the held keys and characters take in the keymap in use.
     QVector<X11Keyboard::KeyGrab> wanted() const;
-    void grab();
+    // Takes the grabs wanted now and lets go of the others.
+    void place();
     void ungrab();
     void keyPressed(quint32 keycode, quint16 modifiers);
 

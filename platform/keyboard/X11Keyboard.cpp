@@ -8,6 +8,7 @@
 #include "platform/x11/XcbReply.h"
 
 #include <QAbstractEventDispatcher>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -25,6 +26,7 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 #include <xkbcommon/xkbcommon-x11.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -493,7 +495,7 @@ bool X11Keyboard::holdTyping()
         // The keys that came through the grab after the press being
         // reported reached only us: they are held first.
         for (int i = d->reporting + 1; i < d->readKeys.size(); ++i)
-            caught.append({d->readKeys[i].keycode, d->readKeys[i].press, true});
+            caught.append({d->readKeys[i].keycode, d->readKeys[i].press});
         d->heldFromReport = true;
     }
     const bool held = d->typing->hold(caught);
@@ -525,6 +527,17 @@ bool X11Keyboard::holdsTyping() const
     return d->typing && d->typing->isHolding();
 }
 
+bool X11Keyboard::tookKey(quint32 keycode, std::optional<bool> press)
+{
+    return d->typing && d->typing->tookKey(keycode, press);
+}
+
+void X11Keyboard::forgetTakenKeys()
+{
+    if (d->typing)
+        d->typing->forgetTakenKeys();
+}
+
 void X11Keyboard::typeAgain(quint32 keycode)
 {
     if (!isValid())
@@ -554,6 +567,20 @@ void X11Keyboard::sync()
     XcbReply<xcb_get_input_focus_reply_t> answer(
         xcb_get_input_focus_reply(d->c(), xcb_get_input_focus(d->c()), nullptr));
     refresh();
+}
+
+bool X11Keyboard::focusIsOurs()
+{
+    // Our windows are those of the GUI's connection.
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* gui = x11 ? x11->connection() : nullptr;
+    if (!isValid() || !gui)
+        return false;
+    const xcb_setup_t* setup = xcb_get_setup(gui);
+    XcbReply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(d->c(), xcb_get_input_focus(d->c()), nullptr));
+    return focus && focus->focus > XCB_INPUT_FOCUS_POINTER_ROOT &&
+           (focus->focus & ~setup->resource_id_mask) == setup->resource_id_base;
 }
 
 QStringList X11Keyboard::activeWindowClass()

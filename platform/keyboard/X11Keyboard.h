@@ -106,9 +106,21 @@ public:
     bool holdTypingAfterRelease();
     void releaseTyping();
     bool holdsTyping() const;
+    // Whether an event of the key (press or release) reached us while
+    // typing was being held (through the grab that caught a key, before the
+    // keyboards were ours): the hold types it again later. Each such event
+    // is told once, to the monitor, which passes over it; the hold types
+    // nothing again until the monitor has passed over all of them, so that
+    // it never takes a key typed again for the one it passed over.
+    // Without press, the key's first such event.
+    bool tookKey(quint32 keycode, std::optional<bool> press);
+    void forgetTakenKeys();
     // A key press a grab of ours caught, typed as the user typed it: the same
     // key, with the modifiers the user holds, past our own grabs of it.
     void typeAgain(quint32 keycode);
+
+    // Whether the window with the input focus is one of this program's.
+    bool focusIsOurs();
 
     // WM_CLASS instance and class of the active window (empty when none).
     QStringList activeWindowClass();

@@ -56,8 +56,10 @@ X11TypingHold::X11TypingHold(XcbConnection& connection,
     connect(&m_monitorWait, &QTimer::timeout, this, [this] {
         // The monitor did not report the key (it never reached the server's
         // input, or the monitor is busy): the typing goes on.
-        if (m_waitingForMonitor)
-            typeNextTurn();
+        if (!m_waitingForMonitor)
+            return;
+        m_took.clear();
+        typeNextTurn();
     });
 }
 
@@ -85,6 +87,7 @@ bool X11TypingHold::hold(const QVector<Key>& caught)
         xcb_ungrab_keyboard(m_x.get(), XCB_CURRENT_TIME);
         m_x.flush();
         m_queue = caught + m_queue;
+        m_took << caught;
         m_phase = Phase::Holding;
         m_waitingForMonitor = false;
         m_monitorWait.stop();
@@ -94,6 +97,7 @@ bool X11TypingHold::hold(const QVector<Key>& caught)
         return true;
     }
     m_queue = caught;
+    m_took << caught;
     if (!takeKeyboards(Phase::Holding, {})) {
         // Nothing to hold them with: typed now, as they came.
         QSet<quint32> down = keysDownOnServer();
@@ -206,7 +210,7 @@ void X11TypingHold::keyEvent(quint16 device, quint32 keycode, bool press)
         break;
     case Phase::Holding:
     case Phase::Releasing:
-        m_queue << Key{keycode, press, false};
+        m_queue << Key{keycode, press};
         // The key the next turn waits for is up: it goes on.
         if (m_waitingForXTest && xtest && !press)
             scheduleNextTurn();
@@ -216,7 +220,27 @@ void X11TypingHold::keyEvent(quint16 device, quint32 keycode, bool press)
 
 void X11TypingHold::coreKeyEvent(quint32 keycode, bool press)
 {
-    m_queue << Key{keycode, press, true};
+    m_queue << Key{keycode, press};
+    m_took << Key{keycode, press};
+}
+
+bool X11TypingHold::tookKey(quint32 keycode, std::optional<bool> press)
+{
+    const auto found = std::find_if(m_took.cbegin(), m_took.cend(), [&](const Key& key) {
+        return key.keycode == keycode && (!press || key.press == *press);
+    });
+    if (found == m_took.cend())
+        return false;
+    m_took.erase(found);
+    // The monitor has passed over every one: the typing goes on.
+    if (m_took.isEmpty())
+        monitorSawRetypedKeys();
+    return true;
+}
+
+void X11TypingHold::forgetTakenKeys()
+{
+    m_took.clear();
 }
 
 void X11TypingHold::release()
@@ -294,6 +318,13 @@ void X11TypingHold::typeNextTurn()
         if (finishRelease() || m_phase != Phase::Releasing)
             return;
     }
+    // The monitor has not passed over the keys that reached us while the
+    // keyboards were taken yet: typed again now, one could be taken for it.
+    if (!m_took.isEmpty() && m_journal && m_journal->isWatched()) {
+        m_waitingForMonitor = true;
+        m_monitorWait.start();
+        return;
+    }
     // The keys up to the next press (the releases before it with it). A key
     // another program still holds on the XTEST keyboard waits until it lets
     // it go there.
@@ -313,7 +344,7 @@ void X11TypingHold::typeNextTurn()
     beginOwnKeys();
     while (!m_queue.isEmpty()) {
         const Key key = m_queue.takeFirst();
-        if (key.press && !key.seen && watched) {
+        if (key.press && watched) {
             m_waitingForMonitor = true;
             m_monitorWait.start();
         }
@@ -373,9 +404,8 @@ bool X11TypingHold::finishRelease()
 void X11TypingHold::typeHeldKey(const Key& key, QSet<quint32>& down)
 {
     using Origin = SyntheticKeyJournal::Origin;
-    // A key the monitor reported already is typed again as ours; the others
-    // are the user's typing.
-    const Origin origin = key.seen ? Origin::Ours : Origin::Retyped;
+    // The user's typing, which the monitor sees now.
+    const Origin origin = Origin::Retyped;
     if (key.press) {
         // The server drops a press of a key it has down (the key that was
         // caught, whose press never reached the application): up first.

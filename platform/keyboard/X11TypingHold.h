@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class SyntheticKeyJournal;
 class XcbConnection;
@@ -42,12 +43,12 @@ public:
     // come to nothing and the keys after it would come without it).
     static constexpr int kXTestWaitMs = 2000;
 
+    // Typed again as the user's typing: the global monitor passes over the
+    // keys that reached it through a grab of ours before the keyboards were
+    // taken (tookKey()), and sees them now, in order.
     struct Key {
         quint32 keycode = 0;
         bool press = true;
-        // Reported to the global monitor already (it passed through a grab of
-        // ours before the keyboards were taken): typed again as our own key.
-        bool seen = false;
     };
 
     X11TypingHold(XcbConnection& connection, std::shared_ptr<SyntheticKeyJournal> journal,
@@ -90,6 +91,13 @@ public:
 
     // The monitor has seen the keys typed again (SyntheticKeyJournal).
     void monitorSawRetypedKeys();
+    // Whether an event of the key (press or release; without press, its
+    // first) reached us while the keyboards were being taken: typed again
+    // later, it is told once, to the monitor, which passes over it. Nothing
+    // is typed again until the monitor has passed over all of them, so that
+    // it never takes a key typed again for one it passed over.
+    bool tookKey(quint32 keycode, std::optional<bool> press);
+    void forgetTakenKeys();
 
 Q_SIGNALS:
     // Keys typed down for the user whose release had not come when the
@@ -122,6 +130,9 @@ private:
     Phase m_phase = Phase::Off;
     bool m_taking = false;
     QVector<Key> m_queue;
+    // Key events that reached us while the keyboards were being taken, which
+    // the monitor has not passed over yet.
+    QVector<Key> m_took;
     // While keys pass: the keys still down.
     QSet<quint32> m_passingDown;
     // Keys we typed down for the user whose release we have not typed.

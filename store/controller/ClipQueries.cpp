@@ -238,14 +238,13 @@ bool ClipStore::isSwitchedOnTrigger(const QString& typedText)
 QStringList ClipStore::nextTriggerCharacters(const QString& typedText)
 {
     QStringList characters;
-    if (typedText.isEmpty())
-        return characters;
     StoreConnection* connection = db("nextTriggerCharacters");
     if (!connection)
         return characters;
     // The triggers that begin with the text sort right after it: the index
     // on the lower-cased trigger finds them without a scan.
-    const QString prefix = typedText.toLower();
+    // Empty, not null: a null text is bound as NULL, which no trigger follows.
+    const QString prefix = typedText.isEmpty() ? QStringLiteral("") : typedText.toLower();
     StoreStatement found = connection->prepare(
         "SELECT trigger_key FROM clips WHERE trigger_key > ?1 AND trigger_key < ?2 AND "
         "trigger_status = 1");

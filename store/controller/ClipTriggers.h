@@ -25,7 +25,8 @@ public:
     // Whether a switched-on trigger is exactly this text (case aside).
     virtual bool isSwitchedOnTrigger(const QString& typedText) = 0;
     // The characters (lower case) that come after this text in the
-    // switched-on triggers that begin with it.
+    // switched-on triggers that begin with it; for an empty text, the first
+    // character of every switched-on trigger.
     virtual QStringList nextTriggerCharacters(const QString& typedText) = 0;
     virtual bool isTriggerAvailable(const QString& trigger, qint64 ownClipId = 0) = 0;
     virtual bool isTriggerAvailable(const QDateTime& ownCreatedDate, const QString& trigger) = 0;

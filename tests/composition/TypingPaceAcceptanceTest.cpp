@@ -470,4 +470,20 @@ TEST_F(TypingPaceAcceptanceTest, TriggersHotKeysAndPastesAtEveryPace)
     runTable(rows);
 }
 
+TEST_F(TypingPaceAcceptanceTest, InstantTriggersAtEveryPace)
+{
+    prepare(true);
+    if (HasFatalFailure())
+        return;
+    const QVector<Row> rows = {
+        // What is typed after the trigger's last character comes after the
+        // clip and its space.
+        {"3", QStringLiteral(";abcd"), QStringLiteral("Alpha Bravo cd")},
+        // After a key that types no character, the next one expands too.
+        {"3, 4", QStringLiteral("a ;nsd{Escape};nse"),
+         QStringLiteral("a NoSpaceTextdNoSpaceTexte")},
+    };
+    runTable(rows);
+}
+
 } // namespace

@@ -408,7 +408,9 @@ TEST_F(TypedKeyMonitorTest, MovingTheCaretForgetsTheRun)
 
 // While the run is a trigger, the enabled end keys are held back; a held
 // one never reached the application, so only the trigger is erased, and the
-// key is handed on after the expansion.
+// key is handed on after the expansion. The first characters of the
+// triggers are held back all the time: the monitor may not have seen the
+// key that ended the run yet when the next one comes.
 class HeldEndKeysTest : public TypedKeyMonitorTest {
 protected:
     HeldEndKeysTest()
@@ -447,25 +449,31 @@ protected:
             m_calls << QStringLiteral("pass:%1").arg(event.keyCode);
         };
         target.releaseTypingAfterExpansion = [this] { m_calls << QStringLiteral("release"); };
+        target.comesAgain = [this](const MonitoredEvent& event) {
+            return event.type == MonitoredEvent::Type::KeyDown &&
+                   m_comingAgain.removeOne(event.charactersIgnoringModifiers);
+        };
         m_tap = std::make_unique<TypedKeyMonitor>(m_monitor, m_settings, target);
         m_settings.setBool(DefaultsKey::TrigrTabKey, true);
         m_triggers << QStringLiteral("kr");
     }
     bool m_caught = true;
     QStringList m_everHeld;
+    // Presses that reached the hold while it took the keyboards.
+    QStringList m_comingAgain;
 };
 
 TEST_F(HeldEndKeysTest, AHeldEndKeyComesAfterTheExpansion)
 {
     type(QStringLiteral("k"));
-    EXPECT_EQ(m_calls, QStringList({"hold:49,48+r"}));
+    EXPECT_EQ(m_calls, QStringList({"hold:49,48+rk"}));
     // The trigger's next character is caught: handed on at once; what comes
     // after it waits until the monitor has seen it.
     type(QStringLiteral("r"));
-    EXPECT_EQ(m_calls, QStringList({"hold:49,48+r", "pass:15", "hold:49,48", "release"}));
+    EXPECT_EQ(m_calls, QStringList({"hold:49,48+rk", "pass:15", "hold:49,48+k", "release"}));
     m_calls.clear();
     key(kTab, QStringLiteral("\t"));
-    EXPECT_EQ(m_calls, QStringList({"trigger:kr:2", "hold:", "deliver:48"}));
+    EXPECT_EQ(m_calls, QStringList({"trigger:kr:2", "hold:+k", "deliver:48"}));
     EXPECT_TRUE(m_tap->typedTrigger().isEmpty());
 }
 
@@ -474,7 +482,7 @@ TEST_F(HeldEndKeysTest, AKeyThatReachedTheApplicationIsErasedWithTheTrigger)
     m_caught = false;
     type(QStringLiteral("kr"));
     key(kSpace, QStringLiteral(" "));
-    EXPECT_EQ(m_calls, QStringList({"hold:49,48+r", "hold:49,48", "trigger:kr:3", "hold:"}));
+    EXPECT_EQ(m_calls, QStringList({"hold:49,48+rk", "hold:49,48+k", "trigger:kr:3", "hold:+k"}));
 }
 
 TEST_F(HeldEndKeysTest, TheKeysGoWhenTheRunIsNoTriggerAnyMore)
@@ -482,7 +490,7 @@ TEST_F(HeldEndKeysTest, TheKeysGoWhenTheRunIsNoTriggerAnyMore)
     m_caught = false;
     type(QStringLiteral("kr"));
     type(QStringLiteral("x"));
-    EXPECT_EQ(m_calls, QStringList({"hold:49,48+r", "hold:49,48", "hold:"}));
+    EXPECT_EQ(m_calls, QStringList({"hold:49,48+rk", "hold:49,48+k", "hold:+k"}));
     m_calls.clear();
     // Caught just before it was let go: handed on at once, nothing expands.
     m_caught = true;
@@ -492,11 +500,11 @@ TEST_F(HeldEndKeysTest, TheKeysGoWhenTheRunIsNoTriggerAnyMore)
     m_calls.clear();
     type(QStringLiteral("kr"));
     key(kDelete);
-    EXPECT_EQ(m_calls, QStringList({"hold:49,48+r", "hold:49,48", "hold:49,48+r"}));
+    EXPECT_EQ(m_calls, QStringList({"hold:49,48+rk", "hold:49,48+k", "hold:49,48+rk"}));
     m_calls.clear();
     type(QStringLiteral("r"));
     m_monitor.injectActiveWindowChange();
-    EXPECT_EQ(m_calls, QStringList({"hold:49,48", "hold:"}));
+    EXPECT_EQ(m_calls, QStringList({"hold:49,48+k", "hold:+k"}));
 }
 
 // With "InstantTrigger" the key that completes a trigger is handed on at
@@ -507,13 +515,14 @@ TEST_F(HeldEndKeysTest, InstantTriggersHoldTheKeyThatCompletesThem)
     m_settings.setBool(DefaultsKey::InstantTrigger, true);
     m_triggers = QStringList{QStringLiteral(";ab")};
     type(QStringLiteral(";"));
-    EXPECT_EQ(m_calls, (QStringList{"hold:49,48+a", "trigger:;:1"}));
+    EXPECT_EQ(m_calls, (QStringList{"hold:49,48+a;", "trigger:;:1"}));
     m_calls.clear();
     type(QStringLiteral("a"));
-    EXPECT_EQ(m_calls, (QStringList{"pass:0", "hold:49,48+b", "trigger:;a:2", "release"}));
+    EXPECT_EQ(m_calls, (QStringList{"pass:0", "hold:49,48+b;", "trigger:;a:2", "release"}));
     m_calls.clear();
     type(QStringLiteral("b"));
-    EXPECT_EQ(m_calls, (QStringList{"pass:11", "hold:49,48", "trigger:;ab:3", "hold:", "release"}));
+    EXPECT_EQ(m_calls,
+              (QStringList{"pass:11", "hold:49,48+;", "trigger:;ab:3", "hold:+;", "release"}));
     // A key caught just before the hold went: handed on, typing goes on.
     m_calls.clear();
     type(QStringLiteral("b"));
@@ -521,6 +530,24 @@ TEST_F(HeldEndKeysTest, InstantTriggersHoldTheKeyThatCompletesThem)
     m_calls.clear();
     type(QStringLiteral("y"));
     EXPECT_EQ(m_calls, QStringList{"trigger:by:2"});
+}
+
+// Keys typed while the hold took the keyboards after a caught key reached it,
+// not the application: the monitor passes over them and counts them when
+// they are typed again, after what the caught key started.
+TEST_F(HeldEndKeysTest, KeysThatComeAgainCountWhenTheyAreTypedAgain)
+{
+    m_settings.setBool(DefaultsKey::InstantTrigger, true);
+    m_triggers = QStringList{QStringLiteral(";ab")};
+    m_caught = false;
+    m_comingAgain = QStringList{"a", "b"};
+    type(QStringLiteral(";ab"));
+    EXPECT_EQ(m_calls, (QStringList{"hold:49,48+a;", "trigger:;:1"}));
+    EXPECT_EQ(m_tap->typedTrigger(), QStringLiteral(";"));
+    m_calls.clear();
+    type(QStringLiteral("ab"));
+    EXPECT_EQ(m_calls, (QStringList{"hold:49,48+b;", "trigger:;a:2", "hold:49,48+;",
+                                    "trigger:;ab:3", "hold:+;"}));
 }
 
 // Ctrl+Alt+V and Super with digits paste once their keys are let go: what is

@@ -70,8 +70,8 @@ TEST_F(Queries, OnlySwitchedOnTriggersExpand)
 }
 
 // What may come next in a switched-on trigger: the character after the text
-// in every trigger that begins with it, in lower case, whatever the case
-// typed or stored.
+// in every trigger that begins with it (every trigger's first one when
+// nothing is typed), in lower case, whatever the case typed or stored.
 TEST_F(Queries, TheCharactersThatComeNextInATrigger)
 {
     addWithTrigger(QStringLiteral("one"), QStringLiteral(";AB"), true);
@@ -91,7 +91,10 @@ TEST_F(Queries, TheCharactersThatComeNextInATrigger)
     EXPECT_EQ(after, (QStringList{QStringLiteral("a"), QStringLiteral("x")}));
     EXPECT_TRUE(store->nextTriggerCharacters(QStringLiteral(";abc")).isEmpty());
     EXPECT_TRUE(store->nextTriggerCharacters(QStringLiteral("y")).isEmpty());
-    EXPECT_TRUE(store->nextTriggerCharacters(QString()).isEmpty());
+    // Nothing typed yet: every trigger may begin.
+    after = store->nextTriggerCharacters(QString());
+    after.sort();
+    EXPECT_EQ(after, (QStringList{QStringLiteral(";"), QStringLiteral("x")}));
 }
 
 TEST_F(Queries, TriggerWithoutCategoryPastesAsText)
