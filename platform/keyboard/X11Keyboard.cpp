@@ -467,7 +467,9 @@ void X11Keyboard::restoreTemporaryKeys()
         xcb_change_keyboard_mapping(d->c(), 1, static_cast<xcb_keycode_t>(keycode), 1, &none);
     d->temporaryKeys.clear();
     d->temporaryKeyTimer.stop();
-    d->x.flush();
+    // Also closes the passage behind the mapping: held open, the server
+    // would stay grabbed and every other program wait on it.
+    flush();
 }
 
 void X11Keyboard::flush()

@@ -388,6 +388,8 @@ bool X11TypingHold::finishRelease()
         xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, device.id);
     m_devices.clear();
     m_xtestDown.clear();
+    // A passage left open for our keys ends with the server grab below.
+    m_passageOpen = false;
     m_phase = Phase::Off;
     // Keys a keyboard sent before it was let go come now; they are typed at
     // once, before the server listens to anyone else.

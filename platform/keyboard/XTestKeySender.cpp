@@ -159,6 +159,8 @@ bool XTestKeySender::send(const Chord& chord)
         const std::optional<quint32> modifierKey = m_keyboard->modifierMap().keyOf(mask);
         if (!modifierKey) {
             qWarning("Keyboard: no key sets modifier 0x%x", mask);
+            // A spare key bound for the keysym let our keys past the hold.
+            m_keyboard->flush();
             return false;
         }
         modifierKeys << *modifierKey;

@@ -12,6 +12,7 @@
 #include "platform/keyboard/X11Keyboard.h"
 #include "platform/keyboard/XTestKeySender.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -148,4 +149,30 @@ TEST_F(X11KeyHoldTest, TypingWaitsFromTheReleaseOfTheKeysDown)
     hold->releaseTyping();
     EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("Azbc"); }, 5000))
         << qPrintable(entry.text());
+}
+
+// A key the layout lacks is typed through a spare key bound for a moment;
+// when the spare key is given back while typing is held, the display server
+// still answers every other program at once.
+TEST_F(X11KeyHoldTest, ASpareKeyGivenBackWhileTypingIsHeldLeavesTheDisplayFree)
+{
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    QElapsedTimer sinceUse;
+    ASSERT_TRUE(sender->sendKey(0xe9 /* é */, false));
+    sinceUse.start();
+    EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("é"); }, 2000))
+        << qPrintable(entry.text());
+    // Typing is held when the spare key goes back, three seconds after its
+    // use, and for a while after that.
+    spin(int(2500 - sinceUse.elapsed()));
+    hold->holdTypingAfterRelease();
+    ASSERT_TRUE(keyboard->holdsTyping());
+    spin(int(3300 - sinceUse.elapsed()));
+    ASSERT_TRUE(keyboard->holdsTyping());
+    QProcess other;
+    other.start(QStringLiteral("xprop"), {"-root", "_NET_ACTIVE_WINDOW"});
+    EXPECT_TRUE(other.waitForFinished(1000)) << "another program waits on the display";
+    other.waitForFinished(10000);
+    hold->releaseTyping();
 }
