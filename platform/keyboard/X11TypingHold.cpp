@@ -112,10 +112,39 @@ bool X11TypingHold::hold(const QVector<Key>& caught)
 
 bool X11TypingHold::holdAfterRelease(const QVector<quint32>& lockKeys)
 {
-    if (m_phase != Phase::Off)
+    if (m_phase == Phase::Off) {
+        m_queue.clear();
+        return takeKeyboards(Phase::Passing, lockKeys);
+    }
+    if (m_phase == Phase::Passing)
         return true;
-    m_queue.clear();
-    return takeKeyboards(Phase::Passing, lockKeys);
+    // The chord came in what we type again for the user (typed right after a
+    // held-back key): the keys of it we typed down go up in their turn, and
+    // what follows waits from there, as after a chord typed while nothing
+    // was held.
+    m_chordDown = m_typedDown;
+    for (quint32 keycode : lockKeys)
+        m_chordDown.remove(keycode);
+    m_chordTyped = true;
+    holdIfChordLetGo();
+    return true;
+}
+
+bool X11TypingHold::holdIfChordLetGo()
+{
+    if (!m_chordTyped || m_chordDown.intersects(m_typedDown))
+        return false;
+    m_chordTyped = false;
+    m_chordDown.clear();
+    if (m_phase == Phase::Releasing) {
+        m_phase = Phase::Holding;
+        m_waitingForMonitor = false;
+        m_monitorWait.stop();
+        m_waitingForXTest = false;
+        m_xtestWait.stop();
+        m_bound.start(kLongestHoldMs);
+    }
+    return true;
 }
 
 bool X11TypingHold::takeKeyboards(Phase phase, const QVector<quint32>& lockKeys)
@@ -266,6 +295,8 @@ void X11TypingHold::releaseNow()
     m_devices.clear();
     m_xtestDown.clear();
     m_phase = Phase::Off;
+    m_chordTyped = false;
+    m_chordDown.clear();
     QSet<quint32> down = keysDownOnServer();
     const QVector<Key> keys = std::exchange(m_queue, {});
     for (const Key& key : keys)
@@ -349,8 +380,13 @@ void X11TypingHold::typeNextTurn()
             m_monitorWait.start();
         }
         typeHeldKey(key, down);
-        if (!key.press)
+        if (!key.press) {
+            // The last key of a chord that starts a paste is up: what
+            // follows waits for the paste.
+            if (holdIfChordLetGo())
+                break;
             continue;
+        }
         // A key that was let go meanwhile is let go now as well (a modifier
         // aside, which the keys between hold): left down on the XTEST
         // keyboard until its turn, a press of it by another program typing
@@ -359,8 +395,10 @@ void X11TypingHold::typeNextTurn()
         for (int i = 0; i < m_queue.size() && !modifier; ++i) {
             if (m_queue[i].keycode != key.keycode)
                 continue;
-            if (!m_queue[i].press)
+            if (!m_queue[i].press) {
                 typeHeldKey(m_queue.takeAt(i), down);
+                holdIfChordLetGo();
+            }
             break;
         }
         break;
@@ -391,6 +429,8 @@ bool X11TypingHold::finishRelease()
     // A passage left open for our keys ends with the server grab below.
     m_passageOpen = false;
     m_phase = Phase::Off;
+    m_chordTyped = false;
+    m_chordDown.clear();
     // Keys a keyboard sent before it was let go come now; they are typed at
     // once, before the server listens to anyone else.
     sync();

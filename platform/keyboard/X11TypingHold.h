@@ -68,7 +68,9 @@ public:
     // no keyboard could be taken (the caught keys are typed at once).
     bool hold(const QVector<Key>& caught);
     // Lets what is typed pass until every key now down (lock keys aside) is
-    // let go, then holds. Holding already: nothing changes.
+    // let go, then holds. Holding already: what is typed again goes on until
+    // the keys we typed down for the user are let go, then waits for
+    // release().
     bool holdAfterRelease(const QVector<quint32>& lockKeys);
     // Types what was held, in turns, then lets the keyboards go.
     void release();
@@ -114,6 +116,9 @@ private:
     bool takeKeyboards(Phase phase, const QVector<quint32>& lockKeys);
     void typeNextTurn();
     bool finishRelease();
+    // Once every key of a chord typed again for the user is up, what follows
+    // waits for release(); true then.
+    bool holdIfChordLetGo();
     void typeHeldKey(const Key& key, QSet<quint32>& down);
     void pass(quint32 keycode, bool press);
     void send(quint32 keycode, bool press);
@@ -137,6 +142,9 @@ private:
     QSet<quint32> m_passingDown;
     // Keys we typed down for the user whose release we have not typed.
     QSet<quint32> m_typedDown;
+    // A chord came in the keys typed again: these of its keys are still down.
+    QSet<quint32> m_chordDown;
+    bool m_chordTyped = false;
     bool m_passageOpen = false;
     bool m_waitingForMonitor = false;
     // Keys another program holds down on the XTEST keyboard (its presses

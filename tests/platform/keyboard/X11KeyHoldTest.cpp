@@ -10,10 +10,12 @@
 #include "Tools.h"
 #include "platform/keyboard/GlobalEventMonitor.h"
 #include "platform/keyboard/X11Keyboard.h"
+#include "platform/keyboard/XRecordEventMonitor.h"
 #include "platform/keyboard/XTestKeySender.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -175,4 +177,53 @@ TEST_F(X11KeyHoldTest, ASpareKeyGivenBackWhileTypingIsHeldLeavesTheDisplayFree)
     EXPECT_TRUE(other.waitForFinished(1000)) << "another program waits on the display";
     other.waitForFinished(10000);
     hold->releaseTyping();
+}
+
+// A chord typed while typing is held (Ctrl with a digit, right after a caught
+// key) is typed again for the user like the rest. When the monitor sees it
+// start a paste, what follows the chord's release waits for that paste, not
+// only for the expansion the hold was for.
+TEST_F(X11KeyHoldTest, KeysAfterAChordTypedAgainWaitForThePasteItStarts)
+{
+    constexpr unsigned kControlL = 37, kOne = 10;
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    XRecordEventMonitor monitor(keyboard->journal());
+    bool digit = false, pasted = false;
+    QObject::connect(
+        &monitor, &GlobalEventMonitor::eventReceived, [&](const MonitoredEvent& event) {
+            if (event.synthetic)
+                return;
+            // As the key monitor does: the digit with Ctrl holds what comes
+            // after the chord, and Ctrl's release pastes.
+            if (event.type == MonitoredEvent::Type::KeyDown && event.x11KeyCode == kOne) {
+                digit = true;
+                hold->holdTypingAfterRelease();
+            }
+            if (event.type == MonitoredEvent::Type::FlagsChanged && digit && !pasted) {
+                pasted = true;
+                QTimer::singleShot(100, [&] {
+                    sender->sendKey('z', false);
+                    hold->releaseTyping();
+                });
+            }
+        });
+    ASSERT_TRUE(monitor.start());
+    hold->holdTypingAfterRelease();
+    ASSERT_TRUE(keyboard->holdsTyping());
+    const auto tap = [](unsigned keycode) {
+        return pressOnKeyboardDevice(keycode, true) && pressOnKeyboardDevice(keycode, false);
+    };
+    ASSERT_TRUE(tap(kA));
+    ASSERT_TRUE(pressOnKeyboardDevice(kControlL, true) && tap(kOne) &&
+                pressOnKeyboardDevice(kControlL, false));
+    ASSERT_TRUE(tap(kB));
+    spin(100);
+    EXPECT_EQ(entry.text(), QString());
+    hold->releaseTyping();
+    EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("azb"); }, 5000))
+        << qPrintable(entry.text());
+    spin(200);
+    EXPECT_EQ(entry.text(), QStringLiteral("azb"));
+    EXPECT_TRUE(waitFor([&] { return !keyboard->holdsTyping(); }, 5000));
 }
