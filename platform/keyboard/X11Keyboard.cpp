@@ -377,6 +377,10 @@ void X11Keyboard::sendKey(quint32 keycode, bool press)
 
 void X11Keyboard::pressAgainForUser(quint32 keycode)
 {
+    // A press that reached us while typing is held never reached the
+    // application: the hold types it in its turn, after the keys before it.
+    if (d->typing && d->typing->holdsPressOf(keycode))
+        return;
     sendKey(keycode, true);
     d->pressedForUser.insert(keycode);
 }

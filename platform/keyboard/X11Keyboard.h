@@ -76,7 +76,8 @@ public:
     void sendKey(quint32 keycode, bool press);
     // Presses a key the user held before a chord down again; it is released
     // on XTEST's side once the user lets it go, so that a later synthetic
-    // press of it is not lost.
+    // press of it is not lost. A press held back with the user's typing is
+    // left to the hold, which types it in its turn.
     void pressAgainForUser(quint32 keycode);
     // Releases the keys pressed again for the user that are no longer down.
     void releaseKeysLetGo(const QVector<quint32>& pressed);

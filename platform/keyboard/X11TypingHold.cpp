@@ -272,6 +272,16 @@ void X11TypingHold::forgetTakenKeys()
     m_took.clear();
 }
 
+bool X11TypingHold::holdsPressOf(quint32 keycode) const
+{
+    // Its first event held decides: a release first means the key went down
+    // before the hold, where the application saw it.
+    for (const Key& key : m_queue)
+        if (key.keycode == keycode)
+            return key.press;
+    return false;
+}
+
 void X11TypingHold::release()
 {
     if (m_phase == Phase::Off || m_phase == Phase::Releasing)

@@ -78,6 +78,8 @@ public:
     // is about to close).
     void releaseNow();
     bool isHolding() const { return !m_devices.isEmpty(); }
+    // Whether the key went down in what is held, not yet typed.
+    bool holdsPressOf(quint32 keycode) const;
     // Between hold() and the keyboards being ours: core key events that
     // reach us now are part of the typing held.
     bool takesKeyboards() const { return m_taking; }
