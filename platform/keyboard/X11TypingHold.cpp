@@ -150,6 +150,7 @@ bool X11TypingHold::holdIfChordLetGo()
 bool X11TypingHold::takeKeyboards(Phase phase, const QVector<quint32>& lockKeys)
 {
     xcb_connection_t* c = m_x.get();
+    m_pressedBehind.clear();
     // After a caught key, what reaches us through the core grab it started
     // is the user's typing; while keys pass, a core key is a hot key's.
     m_taking = phase == Phase::Holding;
@@ -214,6 +215,9 @@ void X11TypingHold::keyEvent(quint16 device, quint32 keycode, bool press)
 {
     const bool xtest = std::any_of(m_devices.cbegin(), m_devices.cend(),
                                    [device](const Device& d) { return d.id == device && d.xtest; });
+    // A modifier we pressed again behind the grab: nobody's typing.
+    if (xtest && press && m_pressedBehind.removeOne(keycode))
+        return;
     if (xtest) {
         if (press)
             m_xtestDown.insert(keycode);
@@ -438,6 +442,7 @@ bool X11TypingHold::finishRelease()
     m_xtestDown.clear();
     // A passage left open for our keys ends with the server grab below.
     m_passageOpen = false;
+    m_lifted.clear();
     m_phase = Phase::Off;
     m_chordTyped = false;
     m_chordDown.clear();
@@ -519,6 +524,61 @@ void X11TypingHold::beginOwnKeys()
         if (device.xtest)
             xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, device.id);
     m_passageOpen = true;
+    // A modifier another program holds down on the XTEST keyboard, whose
+    // press came to us (the application never saw it), would go with our
+    // keys (a Ctrl typed right after a trigger: our backspaces erase words,
+    // our Ctrl+V is lost): it is up while they pass, and down again behind
+    // them. The server's word counts, not the events read so far.
+    const QSet<quint32> shown = keysDownOnServer();
+    for (quint32 keycode : xtestKeysDown()) {
+        if (shown.contains(keycode) || !m_isModifier || !m_isModifier(keycode))
+            continue;
+        if (m_journal)
+            m_journal->recordSent(keycode, false, SyntheticKeyJournal::Origin::Ours);
+        send(keycode, false);
+        m_lifted << keycode;
+    }
+}
+
+void X11TypingHold::pressLiftedAgain()
+{
+    if (m_lifted.isEmpty())
+        return;
+    // Behind the grab: only the XTEST keyboard has it down again, as the
+    // program that holds it left it, and the press comes back to us alone.
+    // One we typed down meanwhile (its turn came) stays as it is.
+    const QSet<quint32> down = xtestKeysDown();
+    for (quint32 keycode : std::as_const(m_lifted)) {
+        if (down.contains(keycode))
+            continue;
+        send(keycode, true);
+        m_pressedBehind << keycode;
+    }
+    m_lifted.clear();
+}
+
+QSet<quint32> X11TypingHold::xtestKeysDown()
+{
+    xcb_connection_t* c = m_x.get();
+    QSet<quint32> down;
+    for (const Device& device : std::as_const(m_devices)) {
+        if (!device.xtest)
+            continue;
+        XcbReply<xcb_input_query_device_state_reply_t> state(xcb_input_query_device_state_reply(
+            c, xcb_input_query_device_state(c, uint8_t(device.id)), nullptr));
+        if (!state)
+            continue;
+        for (auto it = xcb_input_query_device_state_classes_iterator(state.get()); it.rem;
+             xcb_input_input_state_next(&it)) {
+            if (it.data->class_id != XCB_INPUT_INPUT_CLASS_KEY)
+                continue;
+            const auto* keys = reinterpret_cast<const xcb_input_key_state_t*>(it.data);
+            for (quint32 keycode = 8; keycode < 256; ++keycode)
+                if (keys->keys[keycode / 8] & (1 << (keycode % 8)))
+                    down.insert(keycode);
+        }
+    }
+    return down;
 }
 
 void X11TypingHold::endOwnKeys()
@@ -530,6 +590,7 @@ void X11TypingHold::endOwnKeys()
     for (int i = 0; i < m_devices.size(); ++i)
         if (m_devices[i].xtest)
             cookies.append({i, grabDevice(m_x, m_devices[i].id)});
+    pressLiftedAgain();
     xcb_ungrab_server(m_x.get());
     QVector<int> lost;
     for (const auto& [index, cookie] : std::as_const(cookies))

@@ -125,6 +125,11 @@ private:
     void pass(quint32 keycode, bool press);
     void send(quint32 keycode, bool press);
     QSet<quint32> keysDownOnServer();
+    // The modifiers another program holds on the XTEST keyboard, let up
+    // while our own keys pass, are pressed again.
+    void pressLiftedAgain();
+    // The keys down on the XTEST keyboard, as the server has them.
+    QSet<quint32> xtestKeysDown();
     void sync();
     void readPending();
     void scheduleNextTurn();
@@ -154,6 +159,8 @@ private:
     // release of ours would swallow that program's own.
     QSet<quint32> m_xtestDown;
     bool m_waitingForXTest = false;
+    QVector<quint32> m_lifted;
+    QVector<quint32> m_pressedBehind;
     QTimer m_xtestWait;
     bool m_turnScheduled = false;
     QTimer m_bound;
