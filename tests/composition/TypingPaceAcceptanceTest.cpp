@@ -479,9 +479,16 @@ TEST_F(TypingPaceAcceptanceTest, InstantTriggersAtEveryPace)
         // What is typed after the trigger's last character comes after the
         // clip and its space.
         {"3", QStringLiteral(";abcd"), QStringLiteral("Alpha Bravo cd")},
-        // After a key that types no character, the next one expands too.
+        // After a key that types no character, the next one expands too,
+        // also after a shortcut typed right after an expansion.
         {"3, 4", QStringLiteral("a ;nsd{Escape};nse"),
          QStringLiteral("a NoSpaceTextdNoSpaceTexte")},
+        {"3, 4", QStringLiteral("a ;nsd{ctrl+s};nse"),
+         QStringLiteral("a NoSpaceTextdNoSpaceTexte")},
+        // A chord typed while the keys after a trigger's first key are
+        // still held: what follows it comes after its paste.
+        {"3, 10", QStringLiteral("x{hold super+1}{gap 10}y"), QStringLiteral("xSECONDCLIPy")},
+        {"3, 10", QStringLiteral("x{hold ctrl+alt+v}{gap 10}y"), QStringLiteral("xNEXTCOPYy")},
     };
     runTable(rows);
 }
