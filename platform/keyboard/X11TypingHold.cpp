@@ -147,6 +147,20 @@ bool X11TypingHold::holdIfChordLetGo()
     return true;
 }
 
+bool X11TypingHold::passRestOfChord()
+{
+    if (!m_chordTyped)
+        return false;
+    m_passingDown = m_chordDown & m_typedDown;
+    m_chordTyped = false;
+    m_chordDown.clear();
+    if (m_passingDown.isEmpty())
+        return false;
+    m_phase = Phase::Passing;
+    m_bound.start(kLongestPassMs);
+    return true;
+}
+
 bool X11TypingHold::takeKeyboards(Phase phase, const QVector<quint32>& lockKeys)
 {
     xcb_connection_t* c = m_x.get();
@@ -360,6 +374,11 @@ void X11TypingHold::typeNextTurn()
     if (m_phase != Phase::Releasing)
         return;
     if (m_queue.isEmpty()) {
+        // Keys of a chord that starts a paste are still down under the
+        // user's fingers: they pass until they are let go, then what
+        // follows waits for the paste.
+        if (passRestOfChord())
+            return;
         if (finishRelease() || m_phase != Phase::Releasing)
             return;
     }

@@ -121,6 +121,10 @@ private:
     // Once every key of a chord typed again for the user is up, what follows
     // waits for release(); true then.
     bool holdIfChordLetGo();
+    // With nothing held left to type and keys of such a chord still down:
+    // they pass from here as after a chord typed while nothing was held;
+    // true then.
+    bool passRestOfChord();
     void typeHeldKey(const Key& key, QSet<quint32>& down);
     void pass(quint32 keycode, bool press);
     void send(quint32 keycode, bool press);

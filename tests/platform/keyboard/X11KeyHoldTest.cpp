@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -182,48 +183,76 @@ TEST_F(X11KeyHoldTest, ASpareKeyGivenBackWhileTypingIsHeldLeavesTheDisplayFree)
 // A chord typed while typing is held (Ctrl with a digit, right after a caught
 // key) is typed again for the user like the rest. When the monitor sees it
 // start a paste, what follows the chord's release waits for that paste, not
-// only for the expansion the hold was for.
+// only for the expansion the hold was for: whether the chord is let go
+// before its keys are typed again, after, or only its Ctrl is held back.
 TEST_F(X11KeyHoldTest, KeysAfterAChordTypedAgainWaitForThePasteItStarts)
 {
     constexpr unsigned kControlL = 37, kOne = 10;
-    GtkEntry entry;
-    ASSERT_TRUE(entry.waitUntilReady());
-    XRecordEventMonitor monitor(keyboard->journal());
-    bool digit = false, pasted = false;
-    QObject::connect(
-        &monitor, &GlobalEventMonitor::eventReceived, [&](const MonitoredEvent& event) {
-            if (event.synthetic)
-                return;
-            // As the key monitor does: the digit with Ctrl holds what comes
-            // after the chord, and Ctrl's release pastes.
-            if (event.type == MonitoredEvent::Type::KeyDown && event.x11KeyCode == kOne) {
-                digit = true;
-                hold->holdTypingAfterRelease();
-            }
-            if (event.type == MonitoredEvent::Type::FlagsChanged && digit && !pasted) {
-                pasted = true;
-                QTimer::singleShot(100, [&] {
-                    sender->sendKey('z', false);
-                    hold->releaseTyping();
-                });
-            }
-        });
-    ASSERT_TRUE(monitor.start());
-    hold->holdTypingAfterRelease();
-    ASSERT_TRUE(keyboard->holdsTyping());
-    const auto tap = [](unsigned keycode) {
-        return pressOnKeyboardDevice(keycode, true) && pressOnKeyboardDevice(keycode, false);
+    const auto key = [](unsigned keycode, bool down) {
+        return pressOnKeyboardDevice(keycode, down);
     };
-    ASSERT_TRUE(tap(kA));
-    ASSERT_TRUE(pressOnKeyboardDevice(kControlL, true) && tap(kOne) &&
-                pressOnKeyboardDevice(kControlL, false));
-    ASSERT_TRUE(tap(kB));
-    spin(100);
-    EXPECT_EQ(entry.text(), QString());
-    hold->releaseTyping();
-    EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("azb"); }, 5000))
-        << qPrintable(entry.text());
-    spin(200);
-    EXPECT_EQ(entry.text(), QStringLiteral("azb"));
-    EXPECT_TRUE(waitFor([&] { return !keyboard->holdsTyping(); }, 5000));
+    const auto tap = [&](unsigned keycode) { return key(keycode, true) && key(keycode, false); };
+    struct Case {
+        const char* name;
+        // Typed while the hold holds, and once it types what it held.
+        std::function<bool()> held;
+        std::function<bool(const bool& digitSeen, X11Keyboard& keyboard)> after;
+    };
+    const Case cases[] = {
+        {"the whole chord held",
+         [&] { return tap(kA) && key(kControlL, true) && tap(kOne) && key(kControlL, false); },
+         [&](const bool&, X11Keyboard&) { return true; }},
+        {"the chord let go after its keys are typed again",
+         [&] { return tap(kA) && key(kControlL, true) && key(kOne, true); },
+         [&](const bool& digitSeen, X11Keyboard&) {
+             return waitFor([&] { return digitSeen; }, 5000) && (spin(100), true) &&
+                    key(kOne, false) && key(kControlL, false);
+         }},
+        {"only its Ctrl held", [&] { return tap(kA) && key(kControlL, true); },
+         [&](const bool& digitSeen, X11Keyboard& keyboard) {
+             return waitFor([&] { return !keyboard.holdsTyping(); }, 5000) && tap(kOne) &&
+                    waitFor([&] { return digitSeen; }, 5000) && (spin(100), true) &&
+                    key(kControlL, false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GtkEntry entry;
+        ASSERT_TRUE(entry.waitUntilReady());
+        XRecordEventMonitor monitor(keyboard->journal());
+        bool digit = false, pasted = false;
+        QObject::connect(
+            &monitor, &GlobalEventMonitor::eventReceived, [&](const MonitoredEvent& event) {
+                if (event.synthetic)
+                    return;
+                // As the key monitor does: the digit with Ctrl holds what
+                // comes after the chord, and Ctrl's release pastes.
+                if (event.type == MonitoredEvent::Type::KeyDown && event.x11KeyCode == kOne) {
+                    digit = true;
+                    hold->holdTypingAfterRelease();
+                }
+                if (event.type == MonitoredEvent::Type::FlagsChanged && digit && !pasted) {
+                    pasted = true;
+                    QTimer::singleShot(100, [&] {
+                        sender->sendKey('z', false);
+                        hold->releaseTyping();
+                    });
+                }
+            });
+        ASSERT_TRUE(monitor.start());
+        hold->holdTypingAfterRelease();
+        ASSERT_TRUE(keyboard->holdsTyping());
+        ASSERT_TRUE(c.held());
+        spin(100);
+        EXPECT_EQ(entry.text(), QString());
+        hold->releaseTyping();
+        ASSERT_TRUE(c.after(digit, *keyboard));
+        ASSERT_TRUE(tap(kB));
+        EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("azb"); }, 5000))
+            << qPrintable(entry.text());
+        spin(200);
+        EXPECT_EQ(entry.text(), QStringLiteral("azb"));
+        EXPECT_TRUE(waitFor([&] { return !keyboard->holdsTyping(); }, 5000));
+        EXPECT_TRUE(waitFor([&] { return pasted; }, 5000));
+    }
 }
