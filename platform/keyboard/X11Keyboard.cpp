@@ -146,6 +146,10 @@ X11Keyboard::X11Keyboard(QObject* parent) : QObject(parent), d(std::make_unique<
         d->typing->setEventReader([this] { refresh(); });
         d->typing->setModifierTest(
             [this](quint32 keycode) { return d->modifiers.isModifierKey(keycode); });
+        // Typed up by the hold, the key is up on the XTEST keyboard already:
+        // a release of ours would be taken for the user's.
+        connect(d->typing.get(), &X11TypingHold::keyTypedUp, this,
+                [this](quint32 keycode) { d->pressedForUser.remove(keycode); });
         connect(d->typing.get(), &X11TypingHold::keysLeftDown, this,
                 [this](const QVector<quint32>& keys) {
                     for (quint32 keycode : keys)

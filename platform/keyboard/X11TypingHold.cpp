@@ -506,6 +506,7 @@ void X11TypingHold::typeHeldKey(const Key& key, QSet<quint32>& down)
     send(key.keycode, false);
     down.remove(key.keycode);
     m_typedDown.remove(key.keycode);
+    Q_EMIT keyTypedUp(key.keycode);
 }
 
 void X11TypingHold::pass(quint32 keycode, bool press)
@@ -516,10 +517,12 @@ void X11TypingHold::pass(quint32 keycode, bool press)
     send(keycode, press);
     endOwnKeys();
     m_x.flush();
-    if (press)
+    if (press) {
         m_typedDown.insert(keycode);
-    else
+    } else {
         m_typedDown.remove(keycode);
+        Q_EMIT keyTypedUp(keycode);
+    }
 }
 
 void X11TypingHold::send(quint32 keycode, bool press)

@@ -107,6 +107,8 @@ Q_SIGNALS:
     // Keys typed down for the user whose release had not come when the
     // keyboards were let go: the user lets them go on their own keyboard.
     void keysLeftDown(const QVector<quint32>& keycodes);
+    // A key typed up for the user (one left down before among them).
+    void keyTypedUp(quint32 keycode);
 
 private:
     enum class Phase { Off, Passing, Holding, Releasing };
