@@ -560,6 +560,15 @@ void X11Keyboard::typeAgain(quint32 keycode)
             grabbed << quint16(it.key() & 0xffff);
     for (quint16 modifiers : std::as_const(grabbed))
         suspendGrab(keycode, modifiers);
+    // A modifier pressed after the caught key (Ctrl+Alt of a chord typed
+    // right after it) reached us, not the application, yet the server counts
+    // it down: up, so that the key comes as it was typed. The hold presses it
+    // in its turn.
+    if (d->typing)
+        for (quint32 pressed : pressedKeys())
+            if (d->modifiers.isModifierKey(pressed) && !d->modifiers.isLockKey(pressed) &&
+                d->typing->holdsPressOf(pressed))
+                sendKey(pressed, false);
     // The caught press left the key down on the server, which would drop
     // another press of it: up, then the press the user made.
     sendKey(keycode, false);
