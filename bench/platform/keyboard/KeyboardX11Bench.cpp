@@ -1,5 +1,6 @@
 #include "platform/keyboard/SyntheticKeyJournal.h"
 #include "platform/keyboard/X11HotKeyCenter.h"
+#include "platform/keyboard/X11KeyHold.h"
 #include "platform/keyboard/X11Keyboard.h"
 #include "platform/keyboard/XRecordEventMonitor.h"
 #include "platform/keyboard/XTestKeySender.h"
@@ -9,6 +10,8 @@
 #include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <xcb/xtest.h>
 
 #include <cstdlib>
 
@@ -51,6 +54,27 @@ public:
     {
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_x.get()))
             std::free(event);
+    }
+    // Types a key through XTEST, as another program (xdotool, a remote
+    // desktop) or the user's keyboard would: not ours.
+    void type(quint32 keycode, bool press)
+    {
+        xcb_test_fake_input(m_x.get(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, uint8_t(keycode),
+                            XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+        xcb_flush(m_x.get());
+    }
+    // Whether a press of the key has reached the window since the last
+    // call; the other events are dropped.
+    bool pressArrived(quint32 keycode)
+    {
+        bool arrived = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_x.get())) {
+            if ((event->response_type & 0x7f) == XCB_KEY_PRESS &&
+                reinterpret_cast<xcb_key_press_event_t*>(event)->detail == keycode)
+                arrived = true;
+            std::free(event);
+        }
+        return arrived;
     }
 
 private:
@@ -110,6 +134,49 @@ static void BM_MonitorLatency(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MonitorLatency)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// From another program typing a key to the key reaching the window with the
+// focus: a key typed on (argument 0), and one that types a trigger's first
+// character (argument 1), which the hold catches and the monitor hands on,
+// as it does with every press of such a key.
+static void BM_TypedKeyLatency(benchmark::State& state)
+{
+    auto keyboard = std::make_shared<X11Keyboard>();
+    X11KeyHold hold(keyboard);
+    XRecordEventMonitor monitor(keyboard->journal());
+    QObject::connect(&monitor, &GlobalEventMonitor::eventReceived,
+                     [&](const MonitoredEvent& event) {
+                         if (event.type != MonitoredEvent::Type::KeyDown || event.synthetic ||
+                             !hold.wasHeldBack(event))
+                             return;
+                         hold.handOn(event);
+                         hold.releaseTyping();
+                     });
+    if (!monitor.start()) {
+        state.SkipWithError("no monitor");
+        return;
+    }
+    if (state.range(0))
+        hold.holdKeys({}, {QStringLiteral("a")});
+    ForeignFocus focus;
+    QCoreApplication::processEvents();
+    focus.drain();
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        focus.type(kKeyA, true);
+        while (!focus.pressArrived(kKeyA) && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        focus.type(kKeyA, false);
+        // The hold lets the keyboards go before the next key.
+        while (keyboard->holdsTyping() && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::processEvents();
+        focus.drain();
+    }
+}
+BENCHMARK(BM_TypedKeyLatency)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // From a hot key going down to its action running on the GUI thread.
 static void BM_HotKeyLatency(benchmark::State& state)
