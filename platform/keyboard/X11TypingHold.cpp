@@ -88,12 +88,7 @@ bool X11TypingHold::hold(const QVector<Key>& caught)
         m_x.flush();
         m_queue = caught + m_queue;
         m_took << caught;
-        m_phase = Phase::Holding;
-        m_waitingForMonitor = false;
-        m_monitorWait.stop();
-        m_waitingForXTest = false;
-        m_xtestWait.stop();
-        m_bound.start(kLongestHoldMs);
+        holdAgain();
         return true;
     }
     m_queue = caught;
@@ -136,15 +131,19 @@ bool X11TypingHold::holdIfChordLetGo()
         return false;
     m_chordTyped = false;
     m_chordDown.clear();
-    if (m_phase == Phase::Releasing) {
-        m_phase = Phase::Holding;
-        m_waitingForMonitor = false;
-        m_monitorWait.stop();
-        m_waitingForXTest = false;
-        m_xtestWait.stop();
-        m_bound.start(kLongestHoldMs);
-    }
+    if (m_phase == Phase::Releasing)
+        holdAgain();
     return true;
+}
+
+void X11TypingHold::holdAgain()
+{
+    m_phase = Phase::Holding;
+    m_waitingForMonitor = false;
+    m_monitorWait.stop();
+    m_waitingForXTest = false;
+    m_xtestWait.stop();
+    m_bound.start(kLongestHoldMs);
 }
 
 bool X11TypingHold::passRestOfChord()

@@ -123,6 +123,9 @@ private:
     // Once every key of a chord typed again for the user is up, what follows
     // waits for release(); true then.
     bool holdIfChordLetGo();
+    // What is typed from here waits again (for release(), or the bound);
+    // the turn under way ends.
+    void holdAgain();
     // With nothing held left to type and keys of such a chord still down:
     // they pass from here as after a chord typed while nothing was held;
     // true then.
