@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 ClipData pictureCopy(int width, int height)
@@ -93,6 +95,16 @@ TEST_F(AccessibilityAcceptanceTest, TheMainRoadThroughTheAccessibilityTree)
     const uint entryWindow = entry.windowId();
     ASSERT_NE(entryWindow, 0u);
     ASSERT_TRUE(waitFor([&] { return activeWindow() == entryWindow; }, 10000));
+    // The picture was stored without a thumbnail, which the program makes on
+    // a worker as it starts; the row names its size once it is there (a
+    // returning user's pictures have theirs).
+    ASSERT_TRUE(waitFor(
+        [] {
+            const std::vector<Clip> clips = storedClips(QStringLiteral("History"));
+            return std::any_of(clips.cbegin(), clips.cend(),
+                               [](const Clip& clip) { return clip.hasThumbnail(); });
+        },
+        20000));
 
     // The tray menu, read: its rows by number and text, the picture by its
     // size, each with its paste and its action menu; the fixed items with
