@@ -8,7 +8,6 @@
 #include "platform/x11/XcbReply.h"
 
 #include <QAbstractEventDispatcher>
-#include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -590,16 +589,7 @@ void X11Keyboard::sync()
 
 bool X11Keyboard::focusIsOurs()
 {
-    // Our windows are those of the GUI's connection.
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* gui = x11 ? x11->connection() : nullptr;
-    if (!isValid() || !gui)
-        return false;
-    const xcb_setup_t* setup = xcb_get_setup(gui);
-    XcbReply<xcb_get_input_focus_reply_t> focus(
-        xcb_get_input_focus_reply(d->c(), xcb_get_input_focus(d->c()), nullptr));
-    return focus && focus->focus > XCB_INPUT_FOCUS_POINTER_ROOT &&
-           (focus->focus & ~setup->resource_id_mask) == setup->resource_id_base;
+    return isValid() && X11Windows::focusIsOwn(d->x, X11Windows::ownWindows());
 }
 
 QStringList X11Keyboard::activeWindowClass()

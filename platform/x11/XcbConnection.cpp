@@ -2,6 +2,7 @@
 
 #include "platform/x11/XcbReply.h"
 
+#include <QGuiApplication>
 #include <QMutexLocker>
 
 #include <cstdlib>
@@ -184,6 +185,25 @@ ClassHint classHint(const XcbConnection& x, xcb_window_t window)
     if (parts.size() > 1)
         hint.className = QString::fromLocal8Bit(parts.at(1));
     return hint;
+}
+
+OwnWindows ownWindows()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* gui = x11 ? x11->connection() : nullptr;
+    if (!gui)
+        return {};
+    const xcb_setup_t* setup = xcb_get_setup(gui);
+    return {setup->resource_id_base, setup->resource_id_mask};
+}
+
+bool focusIsOwn(const XcbConnection& x, const OwnWindows& own)
+{
+    if (!own.mask)
+        return false;
+    XcbReply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr));
+    return focus && own.owns(focus->focus);
 }
 
 } // namespace X11Windows

@@ -67,4 +67,19 @@ struct ClassHint {
 };
 ClassHint classHint(const XcbConnection& x, xcb_window_t window);
 
+// The windows of this process's GUI connection: the windows of one X client
+// share the high bits of their ids.
+struct OwnWindows {
+    uint32_t base = 0;
+    uint32_t mask = 0;
+    bool owns(xcb_window_t window) const
+    {
+        return mask && window != XCB_WINDOW_NONE && (window & ~mask) == base;
+    }
+};
+// None without a GUI connection.
+OwnWindows ownWindows();
+// Whether the window with the input focus, asked on `x`, is one of them.
+bool focusIsOwn(const XcbConnection& x, const OwnWindows& own);
+
 } // namespace X11Windows
