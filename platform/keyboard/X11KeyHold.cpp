@@ -86,16 +86,11 @@ void X11KeyHold::place()
     if (!m_keyboard || !m_keyboard->isValid())
         return;
     const QVector<X11Keyboard::KeyGrab> asked = wanted();
-    const auto isAsked = [&asked](const Grab& grab) {
-        return std::any_of(asked.cbegin(), asked.cend(), [&](const X11Keyboard::KeyGrab& a) {
-            return a.keycode == grab.keycode && a.modifiers == grab.modifiers;
-        });
-    };
     // A key held before and after stays held throughout: a press of it
     // between the two is caught as well.
     bool changed = false;
     for (auto it = m_grabs.begin(); it != m_grabs.end();) {
-        if (isAsked(*it)) {
+        if (asked.contains(*it)) {
             ++it;
             continue;
         }
@@ -104,14 +99,9 @@ void X11KeyHold::place()
         changed = true;
     }
     QVector<X11Keyboard::KeyGrab> added;
-    for (const X11Keyboard::KeyGrab& grab : asked) {
-        const auto isGrab = [&grab](const auto& other) {
-            return other.keycode == grab.keycode && other.modifiers == grab.modifiers;
-        };
-        if (std::none_of(m_grabs.cbegin(), m_grabs.cend(), isGrab) &&
-            std::none_of(added.cbegin(), added.cend(), isGrab))
+    for (const X11Keyboard::KeyGrab& grab : asked)
+        if (!m_grabs.contains(grab) && !added.contains(grab))
             added << grab;
-    }
     // A key another program holds already is left to it. A caught press
     // freezes the keyboard until the hold has taken it: the keys after it
     // (its release among them, which would end the grab) wait in the server
@@ -119,7 +109,7 @@ void X11KeyHold::place()
     const QVector<bool> granted = m_keyboard->grabKeys(added, true);
     for (int i = 0; i < added.size(); ++i)
         if (granted.value(i))
-            m_grabs << Grab{added[i].keycode, added[i].modifiers};
+            m_grabs << added[i];
     if (changed || !added.isEmpty())
         m_keyboard->flush();
 }
@@ -128,7 +118,7 @@ void X11KeyHold::ungrab()
 {
     if (!m_keyboard || m_grabs.isEmpty())
         return;
-    for (const Grab& grab : std::as_const(m_grabs))
+    for (const X11Keyboard::KeyGrab& grab : std::as_const(m_grabs))
         m_keyboard->ungrabKey(grab.keycode, grab.modifiers);
     m_grabs.clear();
     m_keyboard->flush();
@@ -139,9 +129,7 @@ void X11KeyHold::keyPressed(quint32 keycode, quint16 modifiers)
     // Only our grabs freeze the keyboard: also a press caught by one we are
     // placing anew is ours (it is the monitor's to hand on).
     const bool ours = m_keyboard->reportedPressFroze() ||
-                      std::any_of(m_grabs.cbegin(), m_grabs.cend(), [&](const Grab& grab) {
-                          return grab.keycode == keycode && grab.modifiers == modifiers;
-                      });
+                      m_grabs.contains(X11Keyboard::KeyGrab{keycode, modifiers});
     if (!ours)
         return;
     // The press made the keyboard ours until the key goes up. What the user

@@ -28,10 +28,6 @@ public:
     void releaseTyping() override;
 
 private:
-    struct Grab {
-        quint32 keycode = 0;
-        quint16 modifiers = 0;
-    };
     // The grabs the held keys and characters take in the keymap in use.
     QVector<X11Keyboard::KeyGrab> wanted() const;
     // Takes the grabs wanted now and lets go of the others.
@@ -42,7 +38,7 @@ private:
     std::shared_ptr<X11Keyboard> m_keyboard;
     QList<int> m_keyCodes;
     QStringList m_characters;
-    QVector<Grab> m_grabs;
+    QVector<X11Keyboard::KeyGrab> m_grabs;
     // Caught presses the monitor has not asked about yet (key codes).
     QVector<quint32> m_caught;
 };

@@ -57,6 +57,7 @@ public:
     struct KeyGrab {
         quint32 keycode = 0;
         quint16 modifiers = 0;
+        bool operator==(const KeyGrab&) const = default;
     };
     QVector<bool> grabKeys(const QVector<KeyGrab>& keys, bool freezing = false);
     void ungrabKey(quint32 keycode, quint16 modifiers);
