@@ -1,6 +1,7 @@
 #include "platform/keyboard/X11Keyboard.h"
 
 #include "platform/keyboard/SyntheticKeyJournal.h"
+#include "platform/keyboard/X11KeysDown.h"
 #include "platform/keyboard/X11ModifierMap.h"
 #include "platform/keyboard/X11TypingHold.h"
 #include "platform/keyboard/XkbKeymapIndex.h"
@@ -270,14 +271,8 @@ QVector<quint16> X11Keyboard::lockVariants() const
 
 QVector<quint32> X11Keyboard::pressedKeys()
 {
-    QVector<quint32> pressed;
-    XcbReply<xcb_query_keymap_reply_t> reply(
-        xcb_query_keymap_reply(d->c(), xcb_query_keymap(d->c()), nullptr));
-    if (!reply)
-        return pressed;
-    for (quint32 keycode = 0; keycode < 256; ++keycode)
-        if (reply->keys[keycode / 8] & (1 << (keycode % 8)))
-            pressed << keycode;
+    QVector<quint32> pressed = X11KeysDown::onServer(d->c()).values().toVector();
+    std::sort(pressed.begin(), pressed.end());
     return pressed;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/keyboard/X11TypingHold.h"
 
 #include "platform/keyboard/SyntheticKeyJournal.h"
+#include "platform/keyboard/X11KeysDown.h"
 #include "platform/x11/XcbConnection.h"
 #include "platform/x11/XcbReply.h"
 
@@ -203,9 +204,9 @@ bool X11TypingHold::takeKeyboards(Phase phase, const QVector<quint32>& lockKeys)
 
     m_passingDown.clear();
     if (phase == Phase::Passing && down) {
-        for (quint32 keycode = 8; keycode < 256; ++keycode)
-            if ((down->keys[keycode / 8] & (1 << (keycode % 8))) && !lockKeys.contains(keycode))
-                m_passingDown.insert(keycode);
+        m_passingDown = X11KeysDown::inVector(down->keys);
+        for (quint32 keycode : lockKeys)
+            m_passingDown.remove(keycode);
     }
     if (m_devices.isEmpty()) {
         qWarning("Keyboard: no keyboard could be held back");
@@ -580,25 +581,10 @@ void X11TypingHold::pressLiftedAgain()
 
 QSet<quint32> X11TypingHold::xtestKeysDown()
 {
-    xcb_connection_t* c = m_x.get();
     QSet<quint32> down;
-    for (const Device& device : std::as_const(m_devices)) {
-        if (!device.xtest)
-            continue;
-        XcbReply<xcb_input_query_device_state_reply_t> state(xcb_input_query_device_state_reply(
-            c, xcb_input_query_device_state(c, uint8_t(device.id)), nullptr));
-        if (!state)
-            continue;
-        for (auto it = xcb_input_query_device_state_classes_iterator(state.get()); it.rem;
-             xcb_input_input_state_next(&it)) {
-            if (it.data->class_id != XCB_INPUT_INPUT_CLASS_KEY)
-                continue;
-            const auto* keys = reinterpret_cast<const xcb_input_key_state_t*>(it.data);
-            for (quint32 keycode = 8; keycode < 256; ++keycode)
-                if (keys->keys[keycode / 8] & (1 << (keycode % 8)))
-                    down.insert(keycode);
-        }
-    }
+    for (const Device& device : std::as_const(m_devices))
+        if (device.xtest)
+            down += X11KeysDown::onDevice(m_x.get(), uint8_t(device.id));
     return down;
 }
 
@@ -630,15 +616,7 @@ void X11TypingHold::endOwnKeys()
 
 QSet<quint32> X11TypingHold::keysDownOnServer()
 {
-    QSet<quint32> down;
-    XcbReply<xcb_query_keymap_reply_t> reply(
-        xcb_query_keymap_reply(m_x.get(), xcb_query_keymap(m_x.get()), nullptr));
-    if (!reply)
-        return down;
-    for (quint32 keycode = 8; keycode < 256; ++keycode)
-        if (reply->keys[keycode / 8] & (1 << (keycode % 8)))
-            down.insert(keycode);
-    return down;
+    return X11KeysDown::onServer(m_x.get());
 }
 
 void X11TypingHold::sync()

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QSet>
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+
+// The keys the X server has down, asked on a connection (one round trip).
+namespace X11KeysDown {
+
+// The keys set in a 256-bit key vector, as the server's answers carry them.
+QSet<quint32> inVector(const uint8_t (&keys)[32]);
+// As the core keyboard has them.
+QSet<quint32> onServer(xcb_connection_t* c);
+// As one input device has them (the XTEST keyboard, say).
+QSet<quint32> onDevice(xcb_connection_t* c, uint8_t device);
+
+} // namespace X11KeysDown
