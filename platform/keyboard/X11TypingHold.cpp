@@ -551,10 +551,15 @@ void X11TypingHold::beginOwnKeys()
     // keys (a Ctrl typed right after a trigger: our backspaces erase words,
     // our Ctrl+V is lost): it is up while they pass, and down again behind
     // them. The server's word counts, not the events read so far.
-    const QSet<quint32> shown = keysDownOnServer();
-    for (quint32 keycode : xtestKeysDown()) {
-        if (shown.contains(keycode) || !m_isModifier || !m_isModifier(keycode))
-            continue;
+    QSet<quint32> held;
+    for (quint32 keycode : xtestKeysDown())
+        if (m_isModifier && m_isModifier(keycode))
+            held << keycode;
+    // The core keyboard's are the application's already (the user's own,
+    // pressed again for them): only asked about when there are any.
+    if (!held.isEmpty())
+        held -= keysDownOnServer();
+    for (quint32 keycode : std::as_const(held)) {
         if (m_journal)
             m_journal->recordSent(keycode, false, SyntheticKeyJournal::Origin::Ours);
         send(keycode, false);
