@@ -42,6 +42,12 @@ void spin(int ms)
     waitFor([] { return false; }, ms);
 }
 
+// A key pressed and let go on the server's own keyboard device.
+bool tap(unsigned keycode)
+{
+    return pressOnKeyboardDevice(keycode, true) && pressOnKeyboardDevice(keycode, false);
+}
+
 class X11KeyHoldTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -116,9 +122,6 @@ TEST_F(X11KeyHoldTest, KeysTheUserTypesAfterACaughtKeyWaitForOurs)
     GtkEntry entry;
     ASSERT_TRUE(entry.waitUntilReady());
     hold->holdKeys({kMacSpace}, {});
-    const auto tap = [](unsigned keycode) {
-        return pressOnKeyboardDevice(keycode, true) && pressOnKeyboardDevice(keycode, false);
-    };
     ASSERT_TRUE(tap(kA) && tap(kB) && tap(kSpace));
     ASSERT_TRUE(spaceCaught());
     ASSERT_TRUE(tap(kC) && tap(kD));
@@ -138,11 +141,11 @@ TEST_F(X11KeyHoldTest, TypingWaitsFromTheReleaseOfTheKeysDown)
     ASSERT_TRUE(pressOnKeyboardDevice(kShiftL, true));
     ASSERT_TRUE(waitFor([] { return modifierState() & 0x1; }));
     hold->holdTypingAfterRelease();
-    ASSERT_TRUE(pressOnKeyboardDevice(kA, true) && pressOnKeyboardDevice(kA, false));
+    ASSERT_TRUE(tap(kA));
     EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("A"); }, 5000))
         << qPrintable(entry.text());
     ASSERT_TRUE(pressOnKeyboardDevice(kShiftL, false));
-    ASSERT_TRUE(pressOnKeyboardDevice(kB, true) && pressOnKeyboardDevice(kB, false));
+    ASSERT_TRUE(tap(kB));
     ASSERT_TRUE(xdotool({"key", "c"}));
     spin(200);
     EXPECT_EQ(entry.text(), QStringLiteral("A"));
@@ -191,7 +194,6 @@ TEST_F(X11KeyHoldTest, KeysAfterAChordTypedAgainWaitForThePasteItStarts)
     const auto key = [](unsigned keycode, bool down) {
         return pressOnKeyboardDevice(keycode, down);
     };
-    const auto tap = [&](unsigned keycode) { return key(keycode, true) && key(keycode, false); };
     struct Case {
         const char* name;
         // Typed while the hold holds, and once it types what it held.
