@@ -1,5 +1,7 @@
 #include "platform/TrayIcon.h"
 
+#include "platform/keyboard/WindowInputGrab.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
@@ -69,6 +71,7 @@ void TrayIcon::popUpMenu(QMenu* menu) const
     const QRect icon = geometry();
     if (icon.isEmpty()) {
         menu->popup(QCursor::pos());
+        holdInputWhileShown(menu, "Menu");
         return;
     }
     // Below the icon when the tray is at the top of the screen, above it
@@ -80,4 +83,5 @@ void TrayIcon::popUpMenu(QMenu* menu) const
     if (available.isValid() && origin.y() + size.height() > available.bottom())
         origin.setY(icon.top() - size.height());
     menu->popup(origin);
+    holdInputWhileShown(menu, "Menu");
 }

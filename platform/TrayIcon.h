@@ -27,7 +27,7 @@ public:
     QRect geometry() const;
 
     // Shows the menu next to the icon (or at the pointer when the icon's place
-    // is unknown).
+    // is unknown); it takes the keyboard as soon as nobody else holds it.
     void popUpMenu(QMenu* menu) const;
 
 Q_SIGNALS:

@@ -11,6 +11,7 @@
 #include "platform/TrayIcon.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
+#include "platform/keyboard/WindowInputGrab.h"
 #include "platform/media/Sound.h"
 #include "store/controller/ClipReader.h"
 
@@ -153,6 +154,7 @@ void TrayController::popUpAtMouse(bool mainMenu)
 {
     QMenu* target = mainMenu ? m_trayClipMenu : m_favoritesMenu;
     target->popup(QCursor::pos());
+    holdInputWhileShown(target, "Menu");
 }
 
 void TrayController::popUpFavoritesAtTrayIcon()

@@ -18,6 +18,7 @@
 #include "platform/core/Settings.h"
 #include "platform/keyboard/HotKeyCenter.h"
 #include "platform/keyboard/KeyCombo.h"
+#include "platform/keyboard/WindowInputGrab.h"
 #include "store/controller/ClipReader.h"
 
 #include <QApplication>
@@ -232,27 +233,8 @@ void ClipSetPopupMenu::popUp(const QPoint& at)
     m_eventMonitor->start();
     m_ended = false;
     m_menu->popup(at);
-    holdKeyboard(kKeyboardRetries);
+    holdInputWhileShown(m_menu.get(), "Menu");
     QTimer::singleShot(kHeadingIconDelayMs, this, &ClipSetPopupMenu::addChildWindow);
-}
-
-void ClipSetPopupMenu::holdKeyboard(int retriesLeft)
-{
-    // The menu takes the keyboard as it opens; while another program (or a
-    // grabbed hot key's press not yet let go) holds it, that is refused once
-    // and for all, and the menu would hear no key. It asks again until the
-    // keyboard is free; asking while holding it changes nothing.
-    if (!isOpen() || m_ended)
-        return;
-    QWindow* window = m_menu->windowHandle();
-    if (!window || window->setKeyboardGrabEnabled(true))
-        return;
-    if (retriesLeft == 0) {
-        qWarning("Menu: another program holds the keyboard; the menu hears no keys");
-        return;
-    }
-    QTimer::singleShot(kKeyboardRetryMs, this,
-                       [this, retriesLeft] { holdKeyboard(retriesLeft - 1); });
 }
 
 void ClipSetPopupMenu::addChildWindow()

@@ -62,10 +62,6 @@ public:
     static constexpr int kDefaultRowLimit = 50;
     static constexpr int kDoublePressMs = 500;
     static constexpr int kHeadingIconDelayMs = 100;
-    // While another program holds the keyboard, the menu asks for it again
-    // this often, this many times.
-    static constexpr int kKeyboardRetryMs = 50;
-    static constexpr int kKeyboardRetries = 60;
 
     explicit ClipSetPopupMenu(const ClipSetPopupMenuServices& services, QObject* parent = nullptr);
     ~ClipSetPopupMenu() override;
@@ -125,7 +121,6 @@ private:
     QAction* addHeader(const QString& title, const QString& headerTitle,
                        void (ClipSetPopupMenu::*action)());
     void popUp(const QPoint& at);
-    void holdKeyboard(int retriesLeft);
     void addChildWindow();
     void menuClosed();
     bool isOurMenu(QObject* object) const;

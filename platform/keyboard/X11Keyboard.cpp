@@ -359,7 +359,12 @@ bool X11Keyboard::isGrabbed(quint32 keycode, quint16 modifiers) const
 void X11Keyboard::releaseKeyboard()
 {
     xcb_ungrab_keyboard(d->c(), XCB_CURRENT_TIME);
-    d->x.flush();
+    // Answered once the server has let go. A grab another connection asks
+    // for next (the menu a hot key opens asks on the toolkit's) is in no
+    // order with what this one sent: on a busy server it could come first
+    // and be refused.
+    XcbReply<xcb_get_input_focus_reply_t> handled(
+        xcb_get_input_focus_reply(d->c(), xcb_get_input_focus(d->c()), nullptr));
 }
 
 void X11Keyboard::sendKey(quint32 keycode, bool press)

@@ -64,7 +64,7 @@ public:
     // Our grabs with exactly these modifiers on the key.
     bool isGrabbed(quint32 keycode, quint16 modifiers) const;
     // Lets go of the keyboard that a grabbed key press took, so that a menu
-    // the hot key opens can take it.
+    // the hot key opens can take it; the server has let go when this returns.
     void releaseKeyboard();
     // Whether grabbedKeyPressed() tells auto-repeat from a new press (the
     // server has XInput 2).

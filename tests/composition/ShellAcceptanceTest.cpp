@@ -4,6 +4,7 @@
 
 #include "ClipManagerDriving.h"
 #include "ClipboardOwner.h"
+#include "KeyboardTakeover.h"
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
 #include "TessarineProcess.h"
@@ -350,6 +351,48 @@ TEST_F(ShellAcceptanceTest, SuperHPopsTheHistoryMenuAgainAndAgain)
             closed = waitFor([&] { return X11Probe::visibleWindowsOf(app.pid()).isEmpty(); }, 2000);
         }
         ASSERT_TRUE(closed) << "round " << round;
+    }
+    EXPECT_TRUE(app.terminate());
+}
+
+// Another program takes the keyboard for half a second right after Super+H
+// (as a window manager that acts on a key may; on a busy machine the hot
+// key's own grab was enough), so the History menu opens while the keyboard
+// and the pointer are not to be had. The menu takes them as soon as the other
+// lets go: what is typed then goes to its filter, not into the text entry
+// behind it, and Escape or a click elsewhere closes it.
+TEST_F(ShellAcceptanceTest, TheHistoryMenuTakesTheKeyboardOnceAnotherProgramLetsGo)
+{
+    TessarineProcess app;
+    launch(app);
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    const auto menuShows = [&] { return !X11Probe::visibleWindowsOf(app.pid()).isEmpty(); };
+    const struct {
+        const char* name;
+        QStringList keysOrClick;
+    } closings[] = {
+        {"Escape", {QStringLiteral("key"), QStringLiteral("Escape")}},
+        {"a click elsewhere",
+         {QStringLiteral("mousemove"), QStringLiteral("800"), QStringLiteral("600"),
+          QStringLiteral("click"), QStringLiteral("1")}},
+    };
+    for (const auto& closing : closings) {
+        SCOPED_TRACE(closing.name);
+        {
+            // After the presses of Super and H.
+            KeyboardTakeover other(2, 500);
+            xdotool({QStringLiteral("key"), QStringLiteral("super+h")});
+            if (!other.waitUntilDone(15000))
+                qWarning("The other program did not get the keyboard before the menu");
+        }
+        ASSERT_TRUE(waitFor(menuShows, 10000));
+        waitFor([] { return false; }, 300);
+        xdotool({QStringLiteral("type"), QStringLiteral("k18")});
+        xdotool(closing.keysOrClick);
+        ASSERT_TRUE(waitFor([&] { return !menuShows(); }, 5000)) << "the menu stays open";
+        waitFor([] { return false; }, 500);
+        EXPECT_EQ(entry.text(), QString()) << entry.text().toStdString();
     }
     EXPECT_TRUE(app.terminate());
 }
