@@ -1,5 +1,7 @@
 #include "platform/capture/ScreenRegionOverlay.h"
 
+#include "platform/keyboard/WindowInputGrab.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -36,9 +38,13 @@ void ScreenRegionOverlay::start()
 {
     show();
     raise();
-    activateWindow();
+    // The keys come through the grab; the input focus stays where it was.
+    // Taken by a window the window manager doesn't know of, the focus would
+    // fall to the root window as the overlay closes, and not every window
+    // manager gives it back to the window it still shows as active.
     grabKeyboard();
     grabMouse(Qt::CrossCursor);
+    holdInputWhileShown(this, "Screen selection");
 }
 
 QRect ScreenRegionOverlay::selection() const

@@ -12,7 +12,7 @@
 // A window over every screen showing a still picture of them, dimmed, in
 // which the user drags a rectangle. The rectangle's part of the picture is
 // the result; Escape (or the right button) cancels. The keyboard and the
-// mouse are grabbed while it is open.
+// mouse are grabbed while it is open; the input focus is never taken.
 class ScreenRegionOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -20,7 +20,8 @@ public:
     // left lies on the desktop; `ratio`: its pixels per desktop unit.
     ScreenRegionOverlay(QImage screens, const QPoint& origin, qreal ratio);
 
-    // Shows the overlay over the desktop and grabs the keyboard and mouse.
+    // Shows the overlay over the desktop and grabs the keyboard and mouse
+    // (again and again while another program holds them).
     void start();
 
     // The part of the picture under a rectangle of the overlay's own

@@ -5,8 +5,9 @@
 // toolbar, i3's bar, a dock under openbox); i3's own Super+digit keys are
 // named and paste into no window of another workspace; under IceWM, which
 // takes the Super key on its own, the console and an alert name the hot
-// keys that can't work; and an Alt+click that a StatusNotifier tray host (a
-// panel) passes on over D-Bus opens a note.
+// keys that can't work, and with the key left free, typing reaches the
+// window in front after a cancelled screen selection; and an Alt+click that
+// a StatusNotifier tray host (a panel) passes on over D-Bus opens a note.
 
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
@@ -197,11 +198,13 @@ protected:
     }
 
     // IceWM with its stock keys (Super opens the start menu of its taskbar),
-    // its taskbar without a system tray (trayer is the tray).
-    void useIceWm()
+    // or with the Super key left to others (as the README says to), its
+    // taskbar without a system tray (trayer is the tray).
+    void useIceWm(bool superKeyFree = false)
     {
         writeFile(TestSession::instance().home() + QStringLiteral("/.icewm/preferences"),
-                  "TaskBarEnableSystemTray=0\n");
+                  superKeyFree ? "TaskBarEnableSystemTray=0\nWin95Keys=0\n"
+                               : "TaskBarEnableSystemTray=0\n");
         useWindowManager({"icewm"});
     }
 
@@ -535,6 +538,44 @@ TEST_F(DesktopsAcceptance, UnderIceWmTheConsoleNamesTheSuperHotKeysThatCantWork)
     waitFor([] { return false; }, 1000);
     EXPECT_TRUE(X11Probe::visibleWindowsOf(again.pid()).isEmpty());
     EXPECT_TRUE(again.terminate());
+}
+
+// IceWM with the Super key left free: Super+O opens the screen selection
+// over the text entry in front, and Escape cancels it. The entry has the
+// keyboard again: what is typed next reaches it. (The selection took the
+// input focus; closing, it left the focus on the root window, which IceWM,
+// still showing the entry as active, did not give back.)
+TEST_F(DesktopsAcceptance, UnderIceWmTypingReachesTheWindowInFrontAfterACancelledSelection)
+{
+    ASSERT_NO_FATAL_FAILURE(useIceWm(true));
+    // A first run: Super+O gets its first combination.
+    QVariantMap settings = returningUser();
+    settings.remove(QString(MiscKey::IsDefaultKeysSet));
+    writeSettings(settings);
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    TessarineProcess app;
+    launch(app);
+    ASSERT_TRUE(waitFor([&] { return isActiveWindowOf(entry.processId()); }, 10000));
+
+    // Super+O until the selection covers the screen (a key typed while the
+    // program still starts may be missed).
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        xdotool({QStringLiteral("key"), QStringLiteral("super+o")});
+        shown = waitFor([&] { return !X11Probe::visibleWindowsOf(app.pid()).isEmpty(); }, 5000);
+    }
+    ASSERT_TRUE(shown) << "Super+O showed no selection";
+    waitFor([] { return false; }, 500);
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(waitFor([&] { return X11Probe::visibleWindowsOf(app.pid()).isEmpty(); }, 5000))
+        << "Escape did not cancel the selection";
+    waitFor([] { return false; }, 500);
+
+    xdotool({QStringLiteral("type"), QStringLiteral("after")});
+    EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("after"); }, 5000))
+        << "the entry holds \"" << entry.text().toStdString() << "\"";
+    EXPECT_TRUE(app.terminate());
 }
 
 // A panel's StatusNotifier tray passes a click on to the program over D-Bus
