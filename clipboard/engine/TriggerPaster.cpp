@@ -38,11 +38,15 @@ void TriggerPaster::pasteTrigger(const ClipDictionary& dictionary, const QString
     // Decide what will be pasted before anything is erased: a clip without
     // text leaves the typed trigger where it is.
     QString text;
+    // The characters pasted, and those of the clip's text as stored (what
+    // the expansion counts: its date placeholders not filled in).
     qsizetype characters = 0;
+    qsizetype storedCharacters = 0;
     if (formatted) {
         if (dictionary.isEmpty())
             return;
         characters = image ? 0 : clipTextCharacterCount(dictionary);
+        storedCharacters = characters;
     } else {
         const std::optional<QString> clipText = clipPlainText(dictionary);
         if (!clipText)
@@ -53,6 +57,7 @@ void TriggerPaster::pasteTrigger(const ClipDictionary& dictionary, const QString
             return DateFormatter(pattern).format(now);
         });
         characters = characterCount(text);
+        storedCharacters = characterCount(*clipText);
     }
 
     KeySender& keys = m_clipboard.services().keySender;
@@ -63,7 +68,7 @@ void TriggerPaster::pasteTrigger(const ClipDictionary& dictionary, const QString
                                    : writeText(m_clipboard.systemClipboard(), text);
     // The expansion is never captured as a new clip.
     m_clipboard.adoptChangeCount(count);
-    countExpansion(image, characters);
+    countExpansion(image, storedCharacters);
 
     paster.postPasteKeystroke(characters, kSpaceDelay);
     m_expansions.begin();

@@ -287,6 +287,30 @@ TEST_F(PasteRun, PlainTriggerFillsDatePlaceholdersAndReadsRichText)
                   QString::number(QDate::currentDate().year() % 100).rightJustified(2, u'0'));
 }
 
+// The characters an expansion counts are those of the clip's text as it is
+// stored, whatever its date placeholders grow or shrink to; a character is
+// what the user sees as one.
+TEST_F(PasteRun, AnExpansionCountsTheCharactersOfTheStoredText)
+{
+    const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9");
+    struct Case {
+        QString stored;
+        qint64 characters;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Year %yyyy"), 10},
+        {QStringLiteral("On %M/%d/%yy at HH:mm"), 21},
+        {family + QStringLiteral(" %yyyy"), 7},
+    };
+    for (const Case& c : cases) {
+        const qint64 before = settings->integerForKey(StatsKey::TriggerCharCount);
+        clipboard->pasteTrigger(textClip(c.stored), ClipKind::Text, 1, false, false);
+        EXPECT_NE(writtenTexts().last(), c.stored) << "no placeholder was filled in";
+        EXPECT_EQ(settings->integerForKey(StatsKey::TriggerCharCount) - before, c.characters)
+            << c.stored.toStdString();
+    }
+}
+
 TEST_F(PasteRun, StoreHandsTypedTriggersToTheEngine)
 {
     store->addNewClip(QStringLiteral("History"), textClip(QStringLiteral("expanded")),
