@@ -155,17 +155,19 @@ CapturedCopy readCopy(const ClipboardContent& copied)
 {
     // A format its owner sent no bytes for is no part of the copy: an empty
     // text beside a picture leaves a picture.
-    const ClipboardContent content = copied.withoutEmptyFormats();
+    ClipboardContent content = copied.withoutEmptyFormats();
     CapturedCopy copy;
+    // The text is decoded once: a copy may hold megabytes of it.
+    const std::optional<QString> text = content.string(ClipboardType::String);
+    const QString trimmed = text ? text->trimmed() : QString();
+    // A blank text without rich text to show counts as an empty one: a
+    // picture copied with a space beside it is a picture, and white space
+    // alone leaves nothing to keep.
+    if (text && trimmed.isEmpty() && !hasRichText(content))
+        content.remove(ClipboardType::String);
     copy.kind = kindOfTypes(content);
 
     if (content.hasType(ClipboardType::String)) {
-        // The text is decoded once: a copy may hold megabytes of it.
-        const std::optional<QString> text = content.string(ClipboardType::String);
-        const QString trimmed = text ? text->trimmed() : QString();
-        // A blank text without rich text to show is no copy to keep.
-        if (trimmed.isEmpty() && !hasRichText(content))
-            return copy;
         if (!text)
             return copy;
         const QString lowered = trimmed.toLower();

@@ -2,7 +2,8 @@
 // real program under Xvfb: an office suite whose copies name its own process,
 // an image editor that takes seconds to make the picture it copied, one that
 // answers a request long after it was given up, a picture too large to keep,
-// and a spreadsheet that offers the cells it copied as a picture too.
+// a spreadsheet that offers the cells it copied as a picture too, and a
+// picture with a blank text beside it.
 
 #include "AccessibleWidgets.h"
 #include "ClipboardOwner.h"
@@ -201,6 +202,42 @@ TEST_F(CaptureAcceptanceTest, CopiesAfterATransferThatWasGivenUpAreAllKept)
             waitFor([] { return false; }, 1600);
     }
     EXPECT_EQ(historyTexts().mid(0, expected.size()), expected);
+    EXPECT_TRUE(app.terminate());
+}
+
+// An owner that offers a text of white space alone beside a picture: the
+// copy is a picture clip, as it is with an empty text there. Nothing was
+// kept, and the console said the copy held no data.
+TEST_F(CaptureAcceptanceTest, APictureCopiedWithABlankTextBecomesAPictureClip)
+{
+    QVariantMap settings = returningUser();
+    settings.insert(QString(DefaultsKey::ShowImageClip), true);
+    writeSettings(settings);
+    TessarineProcess app;
+    ASSERT_TRUE(app.start(true));
+    ASSERT_FALSE(app.waitForTrayIcon().isEmpty()) << "no tray icon appeared";
+    const char* blanks[] = {" ", "   "};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QByteArray png = noisePng(40 + i, 30);
+        const QString file = writeTestFile(QStringLiteral("blank-text-%1.png").arg(i), png);
+        const QString blank = QString::fromLatin1(blanks[i]);
+        OwnerProcess owner =
+            startTestOwner({"--text", "UTF8_STRING=" + blank, "--text",
+                            "text/plain;charset=utf-8=" + blank, "--data", "image/png=" + file});
+        QList<HistoryClip> clips;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                clips = historyClips();
+                return clips.size() == i + 1;
+            },
+            20000))
+            << "the copy was not kept: " << app.errorOutput().constData();
+        EXPECT_EQ(clips.front().category.toStdString(), "Image");
+        EXPECT_EQ(clips.front().types, QStringList{QString(ClipboardType::PNG)});
+        EXPECT_TRUE(historyDictionaries().value(0).value(QString(ClipboardType::PNG)) == png);
+    }
+    EXPECT_FALSE(app.errorOutput().contains("without data")) << app.errorOutput().constData();
     EXPECT_TRUE(app.terminate());
 }
 

@@ -186,6 +186,51 @@ TEST(CopyReader, EmptyFormatsCountAsAbsent)
     EXPECT_TRUE(readCopy(hollow).dictionary.isEmpty());
 }
 
+// A text of white space alone beside other formats, with no rich text that
+// shows something, counts as an empty text: a picture copied with a space
+// beside it is a picture clip, where nothing was kept.
+TEST(CopyReader, BlankTextCountsAsAnEmptyOne)
+{
+    const QString png = ClipboardType::PNG;
+    for (const QString& blank :
+         {QStringLiteral(" "), QStringLiteral("   "), QStringLiteral("\n\t ")}) {
+        ClipboardContent content = textCopy(blank);
+        content.setData(png, "png");
+        const CapturedCopy copy = readCopy(content);
+        EXPECT_EQ(copy.kind, ClipConstant::Image);
+        EXPECT_TRUE(copy.title.isEmpty());
+        EXPECT_EQ(copy.dictionary.keys(), QStringList{png});
+    }
+
+    // Whatever the other formats are, the copy is what it is with an empty
+    // text.
+    const QList<QList<QPair<QString, QByteArray>>> others = {
+        {},
+        {{png, "png"}},
+        {{QStringLiteral("chromium/x-web-custom-data"), "private"},
+         {QString(ClipboardType::TIFF), "tiff"}},
+        {{QString(ClipboardType::Concealed), {}}, {png, "png"}},
+        {{QString(ClipboardType::HTML), "<p> </p>"}},
+        {{QString(ClipboardType::URL), "https://example.org/"}},
+    };
+    for (const auto& formats : others) {
+        ClipboardContent withBlank = textCopy(QStringLiteral(" \n"));
+        ClipboardContent withEmpty = textCopy(QString());
+        for (const auto& [type, data] : formats) {
+            withBlank.setData(type, data);
+            withEmpty.setData(type, data);
+        }
+        const CapturedCopy blank = readCopy(withBlank);
+        const CapturedCopy empty = readCopy(withEmpty);
+        SCOPED_TRACE(withEmpty.types().join(u' ').toStdString());
+        EXPECT_EQ(int(blank.kind), int(empty.kind));
+        EXPECT_EQ(blank.title.toStdString(), empty.title.toStdString());
+        EXPECT_EQ(blank.dictionary.keys().join(u' ').toStdString(),
+                  empty.dictionary.keys().join(u' ').toStdString());
+        EXPECT_TRUE(blank.dictionary == empty.dictionary);
+    }
+}
+
 TEST(CopyReader, TextThatComesOnlyAsRichTextMakesATextClip)
 {
     struct Case {
