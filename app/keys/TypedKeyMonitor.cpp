@@ -281,6 +281,17 @@ void TypedKeyMonitor::keyDown(const MonitoredEvent& event)
     if (numberKey && !m_isControlDown && has(flags, EventModifierControl))
         controlWentDown();
 
+    // Control and Option with a digit is a hot key of ours (a copy into a
+    // clip set; with Command too, the choice of the set every copy goes to),
+    // no clip number: like any other key it drops the digits typed before.
+    if (MenuItemKeyCode::isNumberKeyCode(keyCode) && m_isControlDown &&
+        has(flags, EventModifierOption)) {
+        m_numberKeyCount = 0;
+        m_typedNumbers.clear();
+        clearTyped();
+        return;
+    }
+
     if (MenuItemKeyCode::isNumberKeyCode(keyCode) && m_isControlDown) {
         if (m_typedNumbers.size() < kMaximumTypedNumbers) {
             ++m_numberKeyCount;

@@ -277,6 +277,29 @@ TEST_F(TypedKeyMonitorTest, AnotherKeyWhileControlIsHeldDropsTheDigitsBeforeIt)
     EXPECT_TRUE(m_tap->typedTrigger().isEmpty());
 }
 
+// Control and Option with a digit is one of the program's hot keys (a copy
+// into a clip set; with Command too, the choice of the set every copy goes
+// to): Control's release pastes no clip over what the copy took.
+TEST_F(TypedKeyMonitorTest, DigitsTypedWithControlAndOptionAreHotKeysNotNumbers)
+{
+    for (const quint64 more :
+         {quint64(EventModifierOption), quint64(EventModifierOption | EventModifierCommand)}) {
+        m_calls.clear();
+        control(true);
+        digit(18);
+        key(19, QString(), EventModifierControl | more);
+        control(false);
+        EXPECT_TRUE(m_calls.isEmpty()) << m_calls.join(u' ').toStdString();
+        EXPECT_TRUE(m_tap->typedNumbers().isEmpty());
+    }
+    // Control alone with a digit still pastes.
+    m_calls.clear();
+    control(true);
+    digit(19);
+    control(false);
+    EXPECT_EQ(m_calls, QStringList{"number:2"});
+}
+
 TEST_F(TypedKeyMonitorTest, CommandOptionVTogglesOnlyWhenAllowed)
 {
     key(kV, QStringLiteral("v"), EventModifierCommand | EventModifierOption);
