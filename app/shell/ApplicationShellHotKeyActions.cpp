@@ -56,14 +56,17 @@ std::vector<ClipSet> ApplicationShell::clipSetsByCreation()
 
 void ApplicationShell::copyIntoClipSet(const QString& name)
 {
-    // Copies go to the set for half a second, then back to the set the user
-    // had chosen (not always "History").
-    const QString previous = m_clipboard.copyTarget();
-    m_clipboard.setCopyTarget(name);
-    m_clipboard.sendCopyKeystroke();
-    Dispatch::mainAfter(kCopyTargetResetDelay, this, [this, name, previous] {
-        if (m_clipboard.copyTarget() == name)
-            m_clipboard.setCopyTarget(previous);
+    // Copies go to the set, each a copy of its own (not one of those that go
+    // to the set the user chose for every copy), until half a second after
+    // the Ctrl+C; then to the chosen set again (not always "History"). The
+    // hot key's keys are still down when it fires: the Ctrl+C goes out once
+    // they are let go (or the wait is over), or the held Alt and digit turn
+    // it into other chords (Super+digit pastes a clip).
+    m_clipboard.setSingleCopyTarget(name);
+    m_services.keySender.afterKeysReleased(KeySender::kHotKeyReleaseWaitMs, this, [this, name] {
+        m_clipboard.sendCopyKeystroke();
+        Dispatch::mainAfter(kCopyTargetResetDelay, this,
+                            [this, name] { m_clipboard.endSingleCopyTarget(name); });
     });
 }
 
@@ -135,9 +138,9 @@ void ApplicationShell::selectCopyTargetClipSet(int number)
         return;
     }
     const ClipSet& set = sets[size_t(number)];
-    if (m_clipboard.copyTarget() == ClipSetName::History)
+    if (m_clipboard.chosenCopyTarget() == ClipSetName::History)
         m_services.store.setFirstCopy(true);
-    if (set.name == m_clipboard.copyTarget())
+    if (set.name == m_clipboard.chosenCopyTarget())
         return;
     m_clipboard.setCopyTarget(set.name);
     AlertRequest alert;

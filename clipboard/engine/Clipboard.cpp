@@ -259,14 +259,15 @@ bool Clipboard::captureNewClip(const ClipboardSnapshot& snapshot)
     record.clipDict = copy.dictionary;
     record.date = QDateTime::currentDateTime();
     record.os = 1;
-    record.type = m_copyTarget;
+    record.type = copyTarget();
+    record.singleCopy = !m_singleCopyTarget.isNull();
     record.category = rawValue(copy.kind);
     record.isSystemClip = true;
     if (!copy.title.isEmpty())
         record.clipText = copy.title;
 
     bool remind = false;
-    if (m_copyTarget != ClipSetName::History && ++m_copiesSinceReminder >= kReminderInterval) {
+    if (record.type != ClipSetName::History && ++m_copiesSinceReminder >= kReminderInterval) {
         m_copiesSinceReminder = 0;
         remind = true;
     }
@@ -321,7 +322,7 @@ void Clipboard::remindOfCopyTarget(const QString& target)
     if (m_services.alert.run(request) != 0)
         return;
     m_copiesSinceReminder = 0;
-    m_copyTarget = ClipSetName::History;
+    setCopyTarget(QString(ClipSetName::History));
 }
 
 // ---------------------------------------------------------------------------

@@ -109,10 +109,28 @@ public:
     // kAppendWaitMs; append mode ends then in any case.
     void appendNextCopy();
     bool appendsNextCopy() const { return m_appendNextCopy; }
-    // The clip set that receives captured clips ("History" unless the user
-    // chose another).
-    QString copyTarget() const { return m_copyTarget; }
-    void setCopyTarget(const QString& clipSetName) { m_copyTarget = clipSetName; }
+    // The clip set that receives captured clips: the one set for a single
+    // copy while there is one, else the copy target the user chose
+    // ("History" unless the user chose another).
+    QString copyTarget() const
+    {
+        return m_singleCopyTarget.isNull() ? m_copyTarget : m_singleCopyTarget;
+    }
+    QString chosenCopyTarget() const { return m_copyTarget; }
+    void setCopyTarget(const QString& clipSetName)
+    {
+        m_copyTarget = clipSetName;
+        m_singleCopyTarget.clear();
+    }
+    // A clip set that receives the copy about to be made in place of the
+    // chosen one, until endSingleCopyTarget() with its name: each copy it
+    // receives is a copy of its own (ClipData::singleCopy).
+    void setSingleCopyTarget(const QString& clipSetName) { m_singleCopyTarget = clipSetName; }
+    void endSingleCopyTarget(const QString& clipSetName)
+    {
+        if (m_singleCopyTarget == clipSetName)
+            m_singleCopyTarget.clear();
+    }
     // The captures into another set than "History" since the user was last
     // reminded of it; the count starts again when the user picks a target.
     int copiesSinceReminder() const { return m_copiesSinceReminder; }
@@ -245,6 +263,7 @@ private:
     // One-shot: the next copy is appended to the newest clip.
     bool m_appendNextCopy = false;
     QString m_copyTarget;
+    QString m_singleCopyTarget; // null when none
     int m_copiesSinceReminder = 0;
     struct QueuedPaste {
         ClipDictionary dictionary;

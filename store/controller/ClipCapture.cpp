@@ -275,7 +275,10 @@ void ClipStore::addPreparedClip(const ClipData& record, const CopySource& source
         // A copy kept in memory never reaches another set.
         if (!inMemory)
             addCaptureToClipSet(record, facts);
-        replacesRoutedClip = !m_isFirstCopy;
+        // The copies that go to the set chosen for every copy leave only the
+        // latest of them in "History"; the first of them, and a copy sent to
+        // a set on its own, take the place of no such clip.
+        replacesRoutedClip = !m_isFirstCopy && !record.singleCopy;
     }
     captureIntoHistory(record, facts, replacesRoutedClip, inMemory);
     // Counted once the copy is stored, so the figures shown on the counters'
@@ -288,6 +291,9 @@ void ClipStore::captureIntoHistory(const ClipData& record, const CaptureFacts& f
 {
     const QString& appName = facts.appName;
     const bool excluded = facts.appExcluded;
+    // The clip that a copy sent to a set on its own leaves in "History" is
+    // none of the routed copies': the next of them treats it as any copy does.
+    const bool nextIsFirstCopy = record.singleCopy && record.type != ClipSetName::History;
     const qint64 hash = facts.hash;
     const std::optional<ClipSet> history = validHistoryClipSet();
     if (!history) {
@@ -377,7 +383,7 @@ void ClipStore::captureIntoHistory(const ClipData& record, const CaptureFacts& f
         if (facts.thumbnail)
             ClipRows::setThumbnail(clip, *facts.thumbnail);
         m_volatileClip = clip;
-        m_isFirstCopy = false;
+        m_isFirstCopy = nextIsFirstCopy;
         announceNewClip(history->name, clip);
         if (notice)
             showNoticeLater(std::move(notice));
@@ -408,7 +414,7 @@ void ClipStore::captureIntoHistory(const ClipData& record, const CaptureFacts& f
                 removeClip(change, oldest->front(), Removal::capture);
         }
     }
-    m_isFirstCopy = false;
+    m_isFirstCopy = nextIsFirstCopy;
 
     if (!storeAndCommit(change, clip, *history, facts.archive, facts.thumbnail))
         return;

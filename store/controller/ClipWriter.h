@@ -37,7 +37,8 @@ public:
                             const QString& clipText) = 0;
 
     // Whether the next copy into "History" is the first since copies went
-    // to another set: it then leaves the newest clip of "History" in place.
+    // to another set (or since a copy sent to a set on its own): it then
+    // leaves the newest clip of "History" in place.
     virtual bool isFirstCopy() const = 0;
     virtual void setFirstCopy(bool first) = 0;
 

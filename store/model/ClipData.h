@@ -18,4 +18,8 @@ struct ClipData {
     QString category; // the clip kind
     bool isSystemClip = false;
     QString clipText;
+    // A copy sent to `type` on its own (the copy-to-set menu and its hot
+    // keys), not one of the copies that go to a set the user chose for every
+    // copy: the newest clip of "History" fares as with any copy.
+    bool singleCopy = false;
 };

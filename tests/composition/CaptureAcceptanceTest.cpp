@@ -2,8 +2,9 @@
 // real program under Xvfb: an office suite whose copies name its own process,
 // an image editor that takes seconds to make the picture it copied, one that
 // answers a request long after it was given up, a picture too large to keep,
-// a spreadsheet that offers the cells it copied as a picture too, and a
-// picture with a blank text beside it.
+// a spreadsheet that offers the cells it copied as a picture too, a picture
+// with a blank text beside it, and a text entry's selection copied into a
+// clip set.
 
 #include "AccessibleWidgets.h"
 #include "ClipboardOwner.h"
@@ -13,6 +14,7 @@
 #include "TessarineProcess.h"
 #include "TestSession.h"
 #include "Tools.h"
+#include "X11Probe.h"
 #include "tests/platform/keyboard/GtkEntry.h"
 #include "tests/platform/keyboard/GtkScript.h"
 
@@ -238,6 +240,101 @@ TEST_F(CaptureAcceptanceTest, APictureCopiedWithABlankTextBecomesAPictureClip)
         EXPECT_TRUE(historyDictionaries().value(0).value(QString(ClipboardType::PNG)) == png);
     }
     EXPECT_FALSE(app.errorOutput().contains("without data")) << app.errorOutput().constData();
+    EXPECT_TRUE(app.terminate());
+}
+
+// Copies of a text entry's selection into a clip set, made as the user makes
+// them: by the copy-to-set menu (Super+Shift+C) and by its hot keys
+// (Super+Alt+digit). Each is a copy of its own: the newest clip of "History"
+// stays (each took the clip before it away). Once a set is chosen for every
+// copy (Super+Ctrl+Alt+digit), "History" keeps only the latest of those
+// copies, as before.
+TEST_F(CaptureAcceptanceTest, ACopyIntoAClipSetKeepsTheNewestClipOfHistory)
+{
+    writeSettings(returningUser());
+    TessarineProcess app;
+    launch(app);
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    ASSERT_TRUE(waitFor([&] { return isActiveWindowOf(entry.processId()); }, 10000));
+    QStringList history;
+    for (const char* text : {"p-one", "p-two", "p-three"}) {
+        ClipboardOwner owner{QString::fromLatin1(text)};
+        ASSERT_TRUE(owner.owned());
+        ASSERT_TRUE(waitFor([&] { return historyTexts().value(0) == text; }, 10000)) << text;
+        history.prepend(QString::fromLatin1(text));
+    }
+    const QString favorites = QStringLiteral("Favorites");
+    // The entry's text, all of it selected.
+    const auto select = [&](const QString& text) {
+        return entry.clear() && xdotool({QStringLiteral("type"), text}) &&
+               waitFor([&] { return entry.text() == text; }, 5000) && entry.selectAll();
+    };
+    const auto noWindows = [&] { return X11Probe::visibleWindowsOf(app.pid()).isEmpty(); };
+
+    // The copy-to-set menu, opened at the mouse: its heading icon shows once
+    // the menu holds the keyboard. The arrow keys stop at its heading,
+    // "History" and "Favorites".
+    ASSERT_TRUE(select(QStringLiteral("sel-1"))) << entry.text().toStdString();
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("300")});
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        xdotool({QStringLiteral("key"), QStringLiteral("super+shift+c")});
+        opened = waitFor(
+            [&] {
+                for (const X11Probe::Window& window : X11Probe::visibleWindowsOf(app.pid())) {
+                    if (window.geometry.size() == QSize(50, 50))
+                        return true;
+                }
+                return false;
+            },
+            5000);
+    }
+    ASSERT_TRUE(opened) << "the copy-to-set menu did not open";
+    for (const char* key : {"Down", "Down", "Down", "Return"})
+        xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+    ASSERT_TRUE(waitFor(noWindows, 10000));
+    ASSERT_TRUE(waitFor([&] { return storedTexts(favorites).value(0) == "sel-1"; }, 10000))
+        << storedTexts(favorites).join(u'|').toStdString();
+    history.prepend(QStringLiteral("sel-1"));
+    EXPECT_TRUE(waitFor([&] { return historyTexts() == history; }, 5000))
+        << historyTexts().join(u'|').toStdString();
+
+    // Its hot key for the first set after "History".
+    ASSERT_TRUE(select(QStringLiteral("sel-2"))) << entry.text().toStdString();
+    xdotool({QStringLiteral("key"), QStringLiteral("super+alt+1")});
+    ASSERT_TRUE(waitFor([&] { return storedTexts(favorites).value(0) == "sel-2"; }, 10000))
+        << storedTexts(favorites).join(u'|').toStdString() << " / "
+        << historyTexts().join(u'|').toStdString() << " / "
+        << entry.keys().join(u'|').toStdString();
+    history.prepend(QStringLiteral("sel-2"));
+    EXPECT_TRUE(waitFor([&] { return historyTexts() == history; }, 5000))
+        << historyTexts().join(u'|').toStdString();
+    // No numbered paste came with it (Super and a digit were down).
+    waitFor([] { return false; }, 500);
+    EXPECT_EQ(entry.text().toStdString(), "sel-2");
+    EXPECT_FALSE(entry.keys().contains(QStringLiteral("v ctrl")))
+        << entry.keys().join(u'|').toStdString();
+
+    // "Favorites" chosen for every copy; the program says so in an alert.
+    xdotool({QStringLiteral("key"), QStringLiteral("super+ctrl+alt+1")});
+    ASSERT_FALSE(app.waitForWindow(10000).isEmpty()) << "no alert came";
+    bool answered = false;
+    for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        answered = waitFor(noWindows, 2000);
+    }
+    ASSERT_TRUE(answered) << "the alert stayed";
+    for (const char* text : {"w-one", "w-two"}) {
+        ClipboardOwner owner{QString::fromLatin1(text)};
+        ASSERT_TRUE(owner.owned());
+        ASSERT_TRUE(waitFor([&] { return storedTexts(favorites).value(0) == text; }, 10000))
+            << text << ": " << storedTexts(favorites).join(u'|').toStdString();
+    }
+    history.prepend(QStringLiteral("w-two"));
+    EXPECT_TRUE(waitFor([&] { return historyTexts() == history; }, 5000))
+        << historyTexts().join(u'|').toStdString();
+    EXPECT_EQ(storedTexts(favorites), (QStringList{"w-two", "w-one", "sel-2", "sel-1"}));
     EXPECT_TRUE(app.terminate());
 }
 

@@ -71,8 +71,13 @@ QStringList storedSetNames()
 
 QStringList historyTexts()
 {
+    return storedTexts(ClipSetName::History);
+}
+
+QStringList storedTexts(const QString& setName)
+{
     QStringList texts;
-    forEachHistoryClip([&](const Clip& clip) { texts << clip.displayText(); });
+    forEachClipOf(setName, [&](const Clip& clip) { texts << clip.displayText(); });
     return texts;
 }
 

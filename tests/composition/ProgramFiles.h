@@ -19,6 +19,8 @@ void writeSettings(const QVariantMap& values);
 // The texts of the clips of "History", newest first, as the program's store
 // has them (none while there is no store).
 QStringList historyTexts();
+// The same of the named set.
+QStringList storedTexts(const QString& setName);
 // The names of the program's stored clip sets, in the store's order (none
 // while there is no store).
 QStringList storedSetNames();

@@ -72,6 +72,16 @@ TEST_F(ApplicationShellHotKeyTest, AfterACopyToASetTheChosenTargetComesBack)
     EXPECT_EQ(clipboard->copyTarget(), "Favorites");
     ASSERT_TRUE(waitFor([&] { return clipboard->copyTarget() != "Favorites"; }, 2000));
     EXPECT_EQ(clipboard->copyTarget(), "B");
+
+    // Two in quick succession: the chosen target comes back after both.
+    shell->copyToClipSet(2);
+    shell->copyTextAction(QStringLiteral("Favorites"));
+    EXPECT_EQ(clipboard->copyTarget(), "Favorites");
+    ASSERT_TRUE(waitFor([&] { return clipboard->copyTarget() != "Favorites"; }, 2000));
+    EXPECT_EQ(clipboard->copyTarget(), "B");
+    spin(700);
+    EXPECT_EQ(clipboard->copyTarget(), "B");
+    EXPECT_EQ(clipboard->chosenCopyTarget(), "B");
 }
 
 TEST_F(ApplicationShellHotKeyTest, AFullSetShowsTheLimitAlertAndCopiesNothing)

@@ -147,6 +147,39 @@ TEST_F(CaptureTick, KindTitleAndTargetSetGoIntoTheRecord)
               QStringList{QStringLiteral("https://example.org/x")});
 }
 
+// A set that receives one copy in place of the chosen target: the copy goes
+// there as a copy of its own, and the chosen target takes the copies after.
+TEST_F(CaptureTick, ACopyForASingleTargetIsACopyOfItsOwn)
+{
+    createEngine();
+    clipboard->startWatching();
+    store->addClipSet(QStringLiteral("Work"));
+    clipboard->setCopyTarget(QStringLiteral("Work"));
+    QList<ClipData> records;
+    clipboard->addCopyHook([&](const ClipData& record) { records << record; });
+    const auto copy = [&](const QString& text) {
+        systemClipboard.simulateCopyText(text);
+        return waitFor([&] { return !records.isEmpty() && records.last().clipText == text; });
+    };
+    ASSERT_TRUE(copy(QStringLiteral("routed")));
+    clipboard->setSingleCopyTarget(QStringLiteral("Favorites"));
+    EXPECT_EQ(clipboard->copyTarget(), QStringLiteral("Favorites"));
+    EXPECT_EQ(clipboard->chosenCopyTarget(), QStringLiteral("Work"));
+    ASSERT_TRUE(copy(QStringLiteral("selection")));
+    clipboard->endSingleCopyTarget(QStringLiteral("Favorites"));
+    ASSERT_TRUE(copy(QStringLiteral("routed again")));
+
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_EQ(records[0].type, QStringLiteral("Work"));
+    EXPECT_FALSE(records[0].singleCopy);
+    EXPECT_EQ(records[1].type, QStringLiteral("Favorites"));
+    EXPECT_TRUE(records[1].singleCopy);
+    EXPECT_EQ(records[2].type, QStringLiteral("Work"));
+    EXPECT_FALSE(records[2].singleCopy);
+    EXPECT_EQ(textsOf(QStringLiteral("Favorites")), QStringList{QStringLiteral("selection")});
+    EXPECT_EQ(clipboard->copyTarget(), QStringLiteral("Work"));
+}
+
 TEST_F(CaptureTick, ReminderComesAfterTheCommitAndTheTickIsNotReentered)
 {
     createEngine();

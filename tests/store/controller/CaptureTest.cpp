@@ -168,6 +168,44 @@ TEST_F(Capture, CopyTargetStoresTwiceAndHistoryKeepsTheLatest)
     EXPECT_EQ(takePosted().count(QStringLiteral("clipAdded")), 4);
 }
 
+// A copy sent to a set on its own (the copy-to-set menu and its hot keys)
+// takes no routed copy's place: the newest clip of "History" stays, whether
+// "History" or another set is the target of every copy. The copies routed to
+// a chosen set still leave only the latest of them, after the first.
+TEST_F(Capture, ACopySentToASetOnItsOwnKeepsTheNewestClipOfHistory)
+{
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("W")));
+    const QString favorites = QStringLiteral("Favorites");
+    const auto single = [&](const QString& text) {
+        ClipData record = textCopy(text, favorites);
+        record.singleCopy = true;
+        store->addClip(record);
+    };
+    for (const char* text : {"p-one", "p-two", "p-three"})
+        store->addClip(textCopy(QString::fromLatin1(text)));
+    single(QStringLiteral("sel-1"));
+    single(QStringLiteral("sel-2"));
+    EXPECT_EQ(textsOf(QStringLiteral("History")),
+              (QStringList{"sel-2", "sel-1", "p-three", "p-two", "p-one"}));
+    EXPECT_EQ(textsOf(favorites), (QStringList{"sel-2", "sel-1"}));
+    EXPECT_EQ(marked().size(), 1u);
+
+    // Every copy goes to W now.
+    store->setFirstCopy(true);
+    for (const char* text : {"w-one", "w-two"})
+        store->addClip(textCopy(QString::fromLatin1(text), QStringLiteral("W")));
+    EXPECT_EQ(textsOf(QStringLiteral("History")),
+              (QStringList{"w-two", "sel-2", "sel-1", "p-three", "p-two", "p-one"}));
+    single(QStringLiteral("sel-3"));
+    for (const char* text : {"w-three", "w-four"})
+        store->addClip(textCopy(QString::fromLatin1(text), QStringLiteral("W")));
+    EXPECT_EQ(
+        textsOf(QStringLiteral("History")),
+        (QStringList{"w-four", "sel-3", "w-two", "sel-2", "sel-1", "p-three", "p-two", "p-one"}));
+    EXPECT_EQ(textsOf(QStringLiteral("W")), (QStringList{"w-four", "w-three", "w-two", "w-one"}));
+    EXPECT_EQ(marked().size(), 1u);
+}
+
 // A picture still without its thumbnail is announced as the store lists it,
 // in the chosen set and in History alike: awaiting the thumbnail, its data
 // left in the store (read from there when asked for), so that whoever lists
