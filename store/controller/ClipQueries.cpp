@@ -5,9 +5,11 @@
 
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
+#include "store/controller/StoreChange.h"
 #include "store/model/ClipArchive.h"
 #include "store/persistence/ClipRows.h"
 #include "store/persistence/StoreConnection.h"
+#include "store/persistence/StoreDatabase.h"
 
 #include <QDebug>
 
@@ -377,6 +379,59 @@ ClipViewData ClipStore::getSystemClipView()
     view.isSystemClip = flagged->isSystemClip;
     view.hashKey = flagged->hashKey.value_or(0);
     return view;
+}
+
+void ClipStore::keepOwnSystemClipMark()
+{
+    // Nothing to mend in a store that could not be opened.
+    StoreConnection* connection = m_stack.persistentContainer();
+    if (!connection || !onOwnerThread("keepOwnSystemClipMark"))
+        return;
+    // The mark belongs to this machine's clip 0 alone and moves only with
+    // this machine's copies, yet rows made from other machines' records once
+    // took the marks their senders had. A row taken in here is known by what
+    // every copy writes and no record brings: its set's name and its place in
+    // the manual order. The newest marked "History" clip taken in here keeps
+    // the mark; every other mark goes. When none is this machine's, none
+    // stays: the next copy then keeps the clip before it rather than judge a
+    // clip that came from elsewhere.
+    std::vector<qint64> dropped;
+    {
+        StoreStatement select = connection->prepare(
+            "SELECT c.id, s.name IS ?1 AND c.type IS NOT NULL AND c.type <> '' AND "
+            "c.drag_sort_order IS NOT NULL AS own FROM clips c LEFT JOIN clipsets s ON s.id = "
+            "c.clipset_id WHERE c.is_system_clip = 1 ORDER BY own DESC, c.created_date DESC, "
+            "c.id DESC");
+        select.bind(1, QString(ClipSetName::History));
+        bool kept = false;
+        while (select.next()) {
+            if (!kept && select.integer(1) != 0)
+                kept = true;
+            else
+                dropped.push_back(select.integer(0));
+        }
+        if (select.failed() || !select.isValid()) {
+            qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + select.error();
+            return;
+        }
+    }
+    if (dropped.empty())
+        return;
+    StoreChange change(*connection, m_settings);
+    for (qint64 id : dropped) {
+        StoreStatement drop =
+            connection->prepare("UPDATE clips SET is_system_clip = 0 WHERE id = ?1");
+        if (change.isOpen() && !drop.bind(1, id).run())
+            change.fail(drop.error());
+    }
+    if (!change.commit()) {
+        qWarning().noquote() << QStringLiteral("Failed to save the system clip's mark: ") +
+                                    change.error();
+        return;
+    }
+    qInfo().noquote() << QStringLiteral("%1 clips lose a system-clip mark that was not this "
+                                        "machine's")
+                             .arg(dropped.size());
 }
 
 std::optional<ClipSet> ClipStore::firstClipSetNamed(const QString& name, QString* error)

@@ -29,6 +29,7 @@ ClipStore::ClipStore(StoreDatabase& stack, Settings& settings, StoreEvents& even
       m_desktopApps(desktopApps), m_ownerThread(QThread::currentThread())
 {
     fetchHistoryClipSet();
+    keepOwnSystemClipMark();
 }
 
 ClipStore::~ClipStore() = default;

@@ -253,6 +253,8 @@ private:
                                            StoreChange* change);
     std::optional<Clip> clipWithHash(qint64 hashKey, const QString& clipSetName, bool* failed);
     std::optional<ClipSet> validHistoryClipSet();
+    // At start: only this machine's clip 0 keeps the system-clip mark.
+    void keepOwnSystemClipMark();
 
     ClipSet newClipSetNamed(const QString& name);
     bool insertClipSet(const ClipSet& clipSet, const QString& failureLine, bool withError,

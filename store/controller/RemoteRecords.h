@@ -19,6 +19,8 @@ struct RemoteClip {
     QString recordName;
     qint64 hashKey = 0;
     qint64 osType = 0;
+    // The sender's system-clip mark (its own clip 0); it marks nothing on
+    // this machine.
     bool isSystemClip = false;
     // Nothing: the record has no category.
     std::optional<QString> category;

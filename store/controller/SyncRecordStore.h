@@ -76,7 +76,8 @@ public:
     // Filed under the set whose record name is parentRecordName; matched by
     // record name, else by hash within that set. False, changing nothing,
     // when that set isn't in the store (or the store can't be read): the
-    // record waits for a later fetch.
+    // record waits for a later fetch. The system-clip mark stays this
+    // machine's: a new row is never marked, a matched row keeps its mark.
     virtual bool addOrUpdateClip(const RemoteClip& record, const QString& parentRecordName) = 0;
     // A record deleted on the server: the row of that record name, else
     // (for a row never given one) the first of that creation date. A deleted

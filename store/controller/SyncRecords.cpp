@@ -156,7 +156,12 @@ bool ClipStore::addOrUpdateClip(const RemoteClip& record, const QString& parentR
     clip.updatedDate = record.updatedDate;
     clip.syncStatus = true;
     clip.osType = record.osType;
-    clip.isSystemClip = record.isSystemClip;
+    // The system-clip mark is this machine's own: it moves only with this
+    // machine's copies. The record's mark is its sender's, and a clip that
+    // comes from the record is never marked here; a clip it updates keeps
+    // the mark it has.
+    if (!update)
+        clip.isSystemClip = false;
     clip.appName = record.appName;
     clip.appURL = record.appURL;
     clip.hashKey = record.hashKey;

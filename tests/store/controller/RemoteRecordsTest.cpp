@@ -1,6 +1,7 @@
 #include "FakeStoreSync.h"
 #include "StoreTestFixture.h"
 
+#include "foundation/vocabulary/SettingsKeys.h"
 #include "store/controller/DuplicateClipSets.h"
 #include "store/controller/OfflineDeletionQueues.h"
 #include "store/persistence/ClipRows.h"
@@ -38,6 +39,27 @@ protected:
         clip.createdDate = updated;
         clip.updatedDate = updated;
         return clip;
+    }
+
+    // "History" takes the record name `name`, as when its record arrives.
+    void nameHistory(const QString& name)
+    {
+        RemoteClipSet record = remoteSet(name, QStringLiteral("History"), 0);
+        record.createdDate = setNamed(QStringLiteral("History")).createdDate;
+        store->addOrUpdateClipSet(record);
+    }
+
+    // The texts of the clips of every set that carry the system-clip mark,
+    // sorted, joined by spaces.
+    std::string markedTexts()
+    {
+        QStringList texts;
+        for (const ClipSet& set : store->fetchAllClipSets())
+            for (const Clip& clip : clipsOf(set.name))
+                if (clip.isSystemClip)
+                    texts << clip.clipText;
+        texts.sort();
+        return texts.join(u' ').toStdString();
     }
 };
 
@@ -409,6 +431,102 @@ TEST_F(RemoteRecordsTest, AWholeFetchKeepsTheClipsOfADuplicateGoneFromTheServer)
     }
     EXPECT_EQ(texts, QStringList{QStringLiteral("amber")});
     EXPECT_FALSE(setNamed(QStringLiteral("One")).isStored());
+}
+
+// The system-clip mark is this machine's alone: a record another machine
+// sent marked leaves its clip unmarked here, and a record that updates a
+// clip of this machine's (by its name or its hash) neither sets nor clears
+// the clip's mark. So the next copy here judges this machine's own clip 0
+// only, and with text clips not kept, the clip from elsewhere stays.
+TEST_F(RemoteRecordsTest, RecordsNeitherSetNorClearThisMachinesSystemClipMark)
+{
+    settings->setBool(DefaultsKey::ShowTextClip, false);
+    nameHistory(QStringLiteral("REC-H"));
+    store->addClip(textCopy(QStringLiteral("own")));
+    const qint64 ownHash = clipsOf(QStringLiteral("History")).front().hashKey.value_or(0);
+    ASSERT_EQ(markedTexts(), "own");
+
+    struct Case {
+        const char* what;
+        const char* recordName;
+        const char* text;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"a new clip, sent marked", "FAR", "far", true},
+        {"that clip again, still marked", "FAR", "far", true},
+        {"this machine's clip 0, by its hash, sent unmarked", "OWN", "own", false},
+        {"this machine's clip 0, by its name, sent marked", "OWN", "own", true},
+        {"this machine's clip 0, by its name, sent unmarked", "OWN", "own", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoteClip record = remoteClip(QLatin1String(c.recordName), QLatin1String(c.text),
+                                       QDateTime::currentDateTimeUtc().addSecs(60));
+        if (record.clipText == QLatin1String("own"))
+            record.hashKey = ownHash;
+        record.isSystemClip = c.marked;
+        ASSERT_TRUE(store->addOrUpdateClip(record, QStringLiteral("REC-H")));
+        EXPECT_EQ(markedTexts(), "own");
+    }
+    ASSERT_EQ(store->clipsCount(), 2);
+
+    store->addClip(textCopy(QStringLiteral("next")));
+    QStringList kept = textsOf(QStringLiteral("History"));
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("far"), QStringLiteral("next")}));
+    EXPECT_EQ(markedTexts(), "next");
+}
+
+// A store whose clips from other machines took their senders' marks is
+// mended when it opens: the newest marked "History" clip copied on this
+// machine keeps the mark, and no other does; with none copied here among
+// them, no mark stays. The next copy then judges no clip from elsewhere.
+TEST_F(RemoteRecordsTest, AtStartOnlyThisMachinesClipZeroKeepsItsMark)
+{
+    settings->setBool(DefaultsKey::ShowTextClip, false);
+    nameHistory(QStringLiteral("REC-H"));
+    store->addOrUpdateClipSet(remoteSet(QStringLiteral("REC-F"), QStringLiteral("Work"), 500));
+    settings->setBool(DefaultsKey::ShowTextClip, true);
+    store->addClip(textCopy(QStringLiteral("own-older")));
+    store->addClip(textCopy(QStringLiteral("own")));
+    settings->setBool(DefaultsKey::ShowTextClip, false);
+    const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(60);
+    ASSERT_TRUE(store->addOrUpdateClip(
+        remoteClip(QStringLiteral("F1"), QStringLiteral("far-1"), later), QStringLiteral("REC-H")));
+    ASSERT_TRUE(store->addOrUpdateClip(
+        remoteClip(QStringLiteral("F2"), QStringLiteral("far-2"), later.addSecs(1)),
+        QStringLiteral("REC-H")));
+    ASSERT_TRUE(store->addOrUpdateClip(
+        remoteClip(QStringLiteral("F3"), QStringLiteral("far-work"), later.addSecs(2)),
+        QStringLiteral("REC-F")));
+    // As the records' marks were once applied, and an older clip of this
+    // machine's left marked too (a copy in an excluded application).
+    runSql(QStringLiteral("UPDATE clips SET is_system_clip = 1"));
+    ASSERT_EQ(markedTexts(), "far-1 far-2 far-work own own-older");
+
+    reopen();
+    EXPECT_EQ(markedTexts(), "own");
+    EXPECT_TRUE(printed(QStringLiteral("4 clips lose a system-clip mark")));
+    // Nothing more to mend: a store opened again is left as it is.
+    console.reset();
+    console = std::make_unique<ConsoleCapture>(true);
+    reopen();
+    EXPECT_EQ(markedTexts(), "own");
+    EXPECT_FALSE(printed(QStringLiteral("system-clip mark")));
+
+    // Without this machine's clip 0 among the marked clips, none stays.
+    store->deleteClip(clipsOf(QStringLiteral("History")).at(2).id(), false);
+    ASSERT_FALSE(textsOf(QStringLiteral("History")).contains(QStringLiteral("own")));
+    runSql(QStringLiteral("UPDATE clips SET is_system_clip = 1 WHERE clip_text LIKE 'far%'"));
+    reopen();
+    EXPECT_EQ(markedTexts(), "");
+    store->addClip(textCopy(QStringLiteral("next")));
+    QStringList kept = textsOf(QStringLiteral("History"));
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("far-1"), QStringLiteral("far-2"),
+                                 QStringLiteral("next"), QStringLiteral("own-older")}));
+    EXPECT_EQ(markedTexts(), "next");
 }
 
 } // namespace
