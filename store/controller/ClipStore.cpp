@@ -389,6 +389,25 @@ void ClipStore::setClipSyncState(qint64 clipId, bool synced, const QString& reco
                                     .arg(update.error());
 }
 
+void ClipStore::reserveClipRecordName(qint64 clipId, const QString& recordName)
+{
+    StoreConnection* connection = db("reserveClipRecordName");
+    if (!connection)
+        return;
+    // Only a row without a name takes one; its mark is this store's.
+    StoreStatement update =
+        connection->prepare("UPDATE clips SET record_name = ?2, sync_store = ?3 WHERE id = ?1 AND "
+                            "(record_name IS NULL OR record_name = '')");
+    if (!update.bind(1, clipId)
+             .bind(2, recordName)
+             .bind(3, m_syncStore.isEmpty() ? QString() : m_syncStore)
+             .run())
+        qWarning().noquote() << QStringLiteral(
+                                    "Exception: cannot save the sync state of clip %1: %2")
+                                    .arg(clipId)
+                                    .arg(update.error());
+}
+
 void ClipStore::setClipSetSyncState(qint64 clipSetId, bool synced, const QString& recordName)
 {
     StoreConnection* connection = db("setClipsetSyncState");

@@ -189,6 +189,7 @@ public:
     void claimUnownedSyncMarks(const QSet<QString>& clipSetRecordNames,
                                const QSet<QString>& clipRecordNames) override;
     void setClipSyncState(qint64 clipId, bool synced, const QString& recordName) override;
+    void reserveClipRecordName(qint64 clipId, const QString& recordName) override;
     void setClipSetSyncState(qint64 clipSetId, bool synced, const QString& recordName) override;
     void removeSyncedClip(qint64 clipId) override;
     void removeSyncedClipSet(qint64 clipSetId) override;

@@ -45,6 +45,9 @@ public:
 
     // --- Answers of the sync object (GUI thread) -----------------------------
     virtual void setClipSyncState(qint64 clipId, bool synced, const QString& recordName) = 0;
+    // Before a row without a record name first goes up: it keeps this name
+    // (this store's, not synced yet) from now on, answered or not.
+    virtual void reserveClipRecordName(qint64 clipId, const QString& recordName) = 0;
     virtual void setClipSetSyncState(qint64 clipSetId, bool synced, const QString& recordName) = 0;
     // Deletes a row once the server has deleted its record.
     virtual void removeSyncedClip(qint64 clipId) = 0;

@@ -306,13 +306,15 @@ void ClipSetLocalCache::saveClipSet(const ClipSet& clipSet)
         return;
     }
     const QString name = clipSet.recordName.isEmpty() ? R::newRecordName() : clipSet.recordName;
+    // On its way before the cache is read: a block the read runs may push
+    // the same set, which then waits for this save (see saveClip).
+    m_savingClipSets.insert(clipSet.id());
     CloudRecord record = performReaderBlock([&] {
         if (CachedClipSet* cached = cachedClipSet(recordID(name)))
             return cached->record;
         return CloudRecord(QString(R::clipSetType), recordID(name));
     });
     R::fillClipSet(record, clipSet);
-    m_savingClipSets.insert(clipSet.id());
     std::shared_ptr<ClipSetLocalCache> self = shared_from_this();
     sendSave(
         record, [clipSet](CloudRecord& r) { R::fillClipSet(r, clipSet); },
@@ -409,20 +411,44 @@ void ClipSetLocalCache::saveClip(const Clip& clip)
     if (!set)
         return;
     if (const auto sending = m_savingClips.constFind(clip.id()); sending != m_savingClips.cend()) {
+        // Being made ready (see below): it goes up as the row is then.
+        if (sending->isNull())
+            return;
         // Changed while its save is on its way: sent again after it, unless
         // the record would say what the one on its way says.
         if (changesSentRecord(*sending, clip, *set))
             m_resaveClips.insert(clip.id());
         return;
     }
-    const std::optional<CloudRecord> parent =
-        performReaderBlock([&]() -> std::optional<CloudRecord> {
-            if (!set->recordName.isEmpty())
-                if (CachedClipSet* cached = cachedClipSet(recordID(set->recordName)))
-                    return cached->record;
-            return std::nullopt;
-        });
-    if (!parent) {
+    // The row counts as on its way before the cache is read: a read first
+    // runs the blocks queued before it, and one of them (the push that
+    // follows a fetch) may push this very row. That push then leaves it to
+    // this one, and the row never goes up twice, under two names.
+    m_savingClips.insert(clip.id(), CloudRecord());
+    struct Read {
+        std::optional<CloudRecord> parent;
+        std::optional<CloudRecord> cached;
+    };
+    const Read read = performReaderBlock([&] {
+        Read found;
+        if (!set->recordName.isEmpty())
+            if (CachedClipSet* cached = cachedClipSet(recordID(set->recordName)))
+                found.parent = cached->record;
+        if (!clip.recordName.isEmpty())
+            if (Found cached = cachedClip(recordID(clip.recordName)); cached.clip)
+                found.cached = cached.clip->record;
+        return found;
+    });
+    // What the read ran may have changed the row: it goes as it is now.
+    const std::optional<Clip> now = m_clips.clip(clip.id());
+    m_savingClips.remove(clip.id());
+    if (!now || m_stopped)
+        return;
+    if (now->clipSetId() != clip.clipSetId()) {
+        saveClip(*now);
+        return;
+    }
+    if (!read.parent) {
         // The set's record is on its way (or the next push sends it): the
         // clip follows it.
         m_clipsWaitingForSet[set->id()].insert(clip.id());
@@ -430,7 +456,8 @@ void ClipSetLocalCache::saveClip(const Clip& clip)
             saveClipSet(*set);
         return;
     }
-    sendClipSave(clip, *parent);
+    sendClipSave(*now, *read.parent,
+                 now->recordName == clip.recordName ? read.cached : std::nullopt);
 }
 
 bool ClipSetLocalCache::changesSentRecord(const CloudRecord& sent, const Clip& clip,
@@ -448,14 +475,20 @@ bool ClipSetLocalCache::changesSentRecord(const CloudRecord& sent, const Clip& c
     return !(now == sent);
 }
 
-void ClipSetLocalCache::sendClipSave(const Clip& clip, const CloudRecord& parent)
+void ClipSetLocalCache::sendClipSave(const Clip& clip, const CloudRecord& parent,
+                                     const std::optional<CloudRecord>& cached)
 {
-    const QString name = clip.recordName.isEmpty() ? R::newRecordName() : clip.recordName;
-    CloudRecord record = performReaderBlock([&] {
-        if (Found found = cachedClip(recordID(name)); found.clip)
-            return found.clip->record;
-        return CloudRecord(QString(R::clipType), recordID(name));
-    });
+    // A row has one record name from its first save on: the name is kept
+    // with the row before the record goes, so that a save whose answer never
+    // came (lost, refused, or sync stopped meanwhile) is made again under
+    // the same name, and a record that reached the server is then updated,
+    // never sent beside it a second time.
+    QString name = clip.recordName;
+    if (name.isEmpty()) {
+        name = R::newRecordName();
+        m_store.reserveClipRecordName(clip.id(), name);
+    }
+    CloudRecord record = cached ? *cached : CloudRecord(QString(R::clipType), recordID(name));
     const CloudRecordID parentID = parent.recordID();
     const auto refill = [clip, parentID](CloudRecord& r) {
         R::fillClip(r, clip);
@@ -465,16 +498,15 @@ void ClipSetLocalCache::sendClipSave(const Clip& clip, const CloudRecord& parent
     m_savingClips.insert(clip.id(), record);
     std::shared_ptr<ClipSetLocalCache> self = shared_from_this();
     const qint64 clipId = clip.id();
-    const QString oldName = clip.recordName;
     sendSave(record, refill,
-             [self, clipId, oldName, parentID](const std::optional<CloudRecord>& saved) {
+             [self, clipId, name, parentID](const std::optional<CloudRecord>& saved) {
                  if (saved) {
                      const CloudRecord record = *saved;
                      self->performWriterBlock(
                          [self, record, parentID] { self->cacheClip(parentID, record); });
                      self->m_store.setClipSyncState(clipId, true, record.recordID().recordName());
                  } else {
-                     self->m_store.setClipSyncState(clipId, false, oldName);
+                     self->m_store.setClipSyncState(clipId, false, name);
                  }
                  self->finishClipSave(clipId);
              });

@@ -136,7 +136,9 @@ private:
                   SaveDone done, int conflicts = 0);
     using DeleteDone = std::function<void(bool confirmed)>;
     void sendDelete(const CloudRecordID& id, DeleteDone done);
-    void sendClipSave(const Clip& clip, const CloudRecord& parent);
+    // Sends the row's record (`cached`: the cache's version of it).
+    void sendClipSave(const Clip& clip, const CloudRecord& parent,
+                      const std::optional<CloudRecord>& cached);
     // Whether the clip as it is now, filed under `set`, would go up as
     // another record than the one on its way.
     bool changesSentRecord(const CloudRecord& sent, const Clip& clip, const ClipSet& set) const;
@@ -178,8 +180,8 @@ private:
     QElapsedTimer m_fetchStarted;
     QTimer m_nextFetchTimer;
     int m_pending = 0;
-    // Clip rows with a save on its way (and the record sent), and those
-    // changed again meanwhile.
+    // Clip rows with a save on its way (and the record sent; a null record
+    // while the save is made ready), and those changed again meanwhile.
     QHash<qint64, CloudRecord> m_savingClips;
     QSet<qint64> m_resaveClips;
     QSet<qint64> m_savingClipSets;

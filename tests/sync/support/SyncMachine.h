@@ -44,6 +44,9 @@ public:
     Picture picture();
     Clip clipWithText(const QString& text);
     ClipStore& store() { return *services.store; }
+    // The machine's cloud service (a test may set its backend before sync
+    // starts).
+    CloudService& service() { return *m_service; }
     QString name() const { return m_name; }
 
     StoreServices services;
