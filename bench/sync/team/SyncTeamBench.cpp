@@ -6,7 +6,8 @@
 // Reported for N = 10, 50, 90: the connections the machines hold at rest and
 // at the peak (pg_stat_activity), the server's CPU per copy and per machine
 // that receives it (the postgres processes' CPU from /proc), how long after
-// the last copy every machine holds every clip, clips lost or doubled,
+// the last copy every machine holds every clip, clips lost or doubled (in
+// a store, or on the server: one copy sent under two record names),
 // conflicts, and connections the server refused. And the outage: the server
 // stopped for 20 s while 5 machines copy; the time from its restart until
 // every machine holds everything.
@@ -21,12 +22,16 @@
 #include "Tools.h"
 #include "bench/BenchTools.h"
 
+#include "platform/cloud/CloudContainer.h"
+#include "platform/cloud/CloudService.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QPair>
 #include <QProcess>
 #include <QSet>
 
@@ -382,11 +387,42 @@ QHash<QString, double> teamStats(const std::vector<std::unique_ptr<Machine>>& te
     return sums;
 }
 
-// Lost and doubled clips over all machines, and the machines' counts of
-// refused connections and conflicts; with the figures from before the
-// copies (`before`), what the machines fetched meanwhile.
+// Clip records on the server that share their creation date and hash with
+// another one: a copy that went up twice, under two record names (-1 when
+// the server could not be read).
+int doubledOnServer(const CloudTestWorld::Account& account)
+{
+    const std::unique_ptr<CloudService> service = CloudTestWorld::instance().service(account);
+    const CloudTestOps::Changes records = CloudTestOps::fetchChanges(
+        service->defaultContainer()->privateCloudDatabase(),
+        CloudRecordZoneID(QStringLiteral("com.corvalstone.coredata.cloudkit")));
+    if (!records.finished || records.error)
+        return -1;
+    QSet<QPair<qint64, qint64>> seen;
+    int doubled = 0;
+    for (const CloudRecord& record : records.changed) {
+        if (record.recordType() != QLatin1String("Clip"))
+            continue;
+        const QPair<qint64, qint64> key{
+            record.value(QStringLiteral("createdDate"))
+                .date()
+                .value_or(QDateTime())
+                .toMSecsSinceEpoch(),
+            record.value(QStringLiteral("hashKey")).int64().value_or(0)};
+        if (seen.contains(key))
+            ++doubled;
+        seen.insert(key);
+    }
+    return doubled;
+}
+
+// Lost and doubled clips over all machines (a text a store holds twice) and
+// on the server, and the machines' counts of refused connections and
+// conflicts; with the figures from before the copies (`before`), what the
+// machines fetched meanwhile.
 void checkTeam(benchmark::State& state, const std::vector<std::unique_ptr<Machine>>& team,
-               const QSet<QString>& expected, const QHash<QString, double>& before = {})
+               const CloudTestWorld::Account& account, const QSet<QString>& expected,
+               const QHash<QString, double>& before = {})
 {
     for (const auto& machine : team) {
         machine->texts.clear();
@@ -411,6 +447,7 @@ void checkTeam(benchmark::State& state, const std::vector<std::unique_ptr<Machin
     const QHash<QString, double> stats = teamStats(team);
     state.counters["lost"] = lost;
     state.counters["doubled"] = doubled;
+    state.counters["doubled_on_server"] = doubledOnServer(account);
     state.counters["refused_connections"] = stats.value(QStringLiteral("refused"));
     state.counters["conflicts"] = stats.value(QStringLiteral("conflicts"));
     const double machines = double(qMax<size_t>(1, team.size()));
@@ -511,7 +548,7 @@ void teamCopies(benchmark::State& state)
         state.counters["machines_cpu_s"] = machinesCpu;
         state.counters["server_cpu_ms_per_copy_per_receiver"] =
             cpu * 1000.0 / (double(machines) * kCopies * qMax(1, machines - 1));
-        checkTeam(state, team, expected, machinesBefore);
+        checkTeam(state, team, account, expected, machinesBefore);
         // The server's counters once the machines are gone (a connection
         // tells its counts at the latest when it closes).
         team.clear();
@@ -559,7 +596,7 @@ void outage(benchmark::State& state)
         }
         state.SetIterationTime(double(converged - back) / 1000.0);
         state.counters["recovered_after_restart_ms"] = double(converged - back);
-        checkTeam(state, team, expected, machinesBefore);
+        checkTeam(state, team, account, expected, machinesBefore);
     }
 }
 
