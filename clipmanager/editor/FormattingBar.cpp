@@ -49,10 +49,7 @@ QIcon colourIcon(const QColor& colour)
 
 FormattingBar::FormattingBar(QTextEdit* textView, QWidget* parent)
     : QWidget(parent), m_view(textView), m_family(new QFontComboBox(this)),
-      m_size(new QComboBox(this)), m_bold(button(tr("B"), tr("Bold"), this)),
-      m_italic(button(tr("I"), tr("Italic"), this)),
-      m_underline(button(tr("U"), tr("Underline"), this)),
-      m_colour(button(QString(), tr("Text Colour"), this))
+      m_size(new QComboBox(this))
 {
     setObjectName(QStringLiteral("FormattingBar"));
     auto* row = new QHBoxLayout(this);
@@ -77,6 +74,15 @@ FormattingBar::FormattingBar(QTextEdit* textView, QWidget* parent)
     for (const int points : {9, 10, 11, 12, 13, 14, 16, 18, 20, 24, 28, 36, 48, 64})
         m_size->addItem(QString::number(points));
     m_size->setMaximumWidth(60);
+
+    // Made after the size box's field, which stands with its box in the Tab
+    // order so: made before it, the buttons came before the field, and
+    // Shift+Tab from the first alignment button stopped on the field (which
+    // hands the keyboard to its box).
+    m_bold = button(tr("B"), tr("Bold"), this);
+    m_italic = button(tr("I"), tr("Italic"), this);
+    m_underline = button(tr("U"), tr("Underline"), this);
+    m_colour = button(QString(), tr("Text Colour"), this);
 
     QFont boldFont = m_bold->font();
     boldFont.setBold(true);
@@ -124,8 +130,7 @@ FormattingBar::FormattingBar(QTextEdit* textView, QWidget* parent)
         QTextCharFormat format;
         format.setFontFamilies({family});
         merge(format);
-        // A font chosen, the keyboard goes back to the text.
-        m_view->setFocus();
+        backToTheText(m_family);
     });
     connect(m_size, &QComboBox::textActivated, this, [this](const QString& text) {
         bool ok = false;
@@ -135,7 +140,7 @@ FormattingBar::FormattingBar(QTextEdit* textView, QWidget* parent)
         QTextCharFormat format;
         format.setFontPointSize(points);
         merge(format);
-        m_view->setFocus();
+        backToTheText(m_size);
     });
     connect(m_bold, &QToolButton::clicked, this, [this](bool on) {
         QTextCharFormat format;
@@ -177,6 +182,16 @@ QWidget* FormattingBar::lastControl() const
     return m_align.last();
 }
 
+void FormattingBar::backToTheText(QWidget* chooser)
+{
+    // A value chosen in the box (Return, or a pick from its list), the
+    // keyboard goes back to the text. The size box also takes a listed size
+    // typed in it as Tab leaves it, while the keyboard goes on to the next
+    // control: the keyboard stays there, where a screen reader says it is.
+    if (chooser->hasFocus())
+        m_view->setFocus();
+}
+
 void FormattingBar::applyColour(const QColor& colour)
 {
     QTextCharFormat format;
@@ -199,7 +214,14 @@ void FormattingBar::showFormatAtCaret()
         const QSignalBlocker blockFamily(m_family);
         m_family->setCurrentFont(font);
         const QSignalBlocker blockSize(m_size);
-        m_size->setEditText(QString::number(font.pointSizeF() > 0 ? font.pointSizeF() : 12));
+        // The box's item follows the size shown: a box whose text differs
+        // from its item takes the text as a choice when the keyboard leaves
+        // it, and sets the whole selection to that size.
+        const QString size = QString::number(font.pointSizeF() > 0 ? font.pointSizeF() : 12);
+        const int item = m_size->findText(size);
+        if (item >= 0)
+            m_size->setCurrentIndex(item);
+        m_size->setEditText(size);
     }
     m_bold->setChecked(font.bold());
     m_italic->setChecked(font.italic());

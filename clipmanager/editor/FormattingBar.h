@@ -33,14 +33,16 @@ public:
 
 private:
     void merge(const QTextCharFormat& format);
+    // After a choice in the box, the keyboard goes back to the text.
+    void backToTheText(QWidget* chooser);
     void showFormatAtCaret();
 
     QTextEdit* m_view;
     QFontComboBox* m_family;
     QComboBox* m_size;
-    QToolButton* m_bold;
-    QToolButton* m_italic;
-    QToolButton* m_underline;
-    QToolButton* m_colour;
+    QToolButton* m_bold = nullptr;
+    QToolButton* m_italic = nullptr;
+    QToolButton* m_underline = nullptr;
+    QToolButton* m_colour = nullptr;
     QList<QToolButton*> m_align;
 };

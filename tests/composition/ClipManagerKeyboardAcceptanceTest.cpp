@@ -168,6 +168,53 @@ TEST_F(ClipManagerKeyboardAcceptanceTest, EveryControlHasAName)
     EXPECT_TRUE(app.terminate());
 }
 
+// In a new clip, Tab and Shift+Tab go along the formatting bar, and the
+// keys go where a screen reader says the keyboard is: Tab from the size box
+// typed tabs into the text while the bus said the Bold box had the focus,
+// and Shift+Tab from the first alignment button went back to the size box.
+TEST_F(ClipManagerKeyboardAcceptanceTest, TheKeysGoWhereTheScreenReaderSaysInANewClip)
+{
+    TessarineProcess app;
+    ASSERT_TRUE(startWithTheManager(app));
+    AccessibleWidgets widgets(app);
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("Recipes*")));
+    ASSERT_TRUE(widgets.act(QStringLiteral("push button"), QStringLiteral("New Clip"),
+                            QStringLiteral("Press")));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return widgets.describe(QStringLiteral("list item"), QStringLiteral("New Clip"))
+                .contains(QLatin1String("selected"));
+        },
+        10000))
+        << widgets.dump().toStdString();
+
+    ASSERT_TRUE(widgets.act(QStringLiteral("combo box"), QStringLiteral("Size"),
+                            QStringLiteral("SetFocus")));
+    const QStringList forward = widgets.walk({QStringLiteral("Tab"), QStringLiteral("Tab")});
+    const QList<QStringList> steps = keyBlocks(forward);
+    ASSERT_EQ(steps.size(), 2) << forward.join(u'\n').toStdString();
+    for (const auto& [step, control] :
+         {std::pair{0, "check box | Bold"}, std::pair{1, "check box | Italic"}}) {
+        EXPECT_EQ(linesOf(steps.at(step), QStringLiteral("focus")).join(u'\n').toStdString(),
+                  control)
+            << forward.join(u'\n').toStdString();
+        EXPECT_EQ(linesOf(steps.at(step), QStringLiteral("focused")).join(u'\n').toStdString(),
+                  control)
+            << forward.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(
+        widgets.run({QStringLiteral("text"), QStringLiteral("text"), QStringLiteral("Clip text")})
+            .out.toStdString(),
+        "New Clip\n");
+
+    ASSERT_TRUE(widgets.act(QStringLiteral("check box"), QStringLiteral("Align Left"),
+                            QStringLiteral("SetFocus")));
+    const QStringList back = widgets.walk({QStringLiteral("shift+Tab")});
+    EXPECT_EQ(lastFocus(keyBlocks(back).value(0)).toStdString(), "push button | Text Colour")
+        << back.join(u'\n').toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
 // Tab reaches the window's toolbar buttons, and every control of the
 // formatting bar in the order they show, then the clip's text; Ctrl+B,
 // Ctrl+I and Ctrl+U there style the selection (the bar follows), and
