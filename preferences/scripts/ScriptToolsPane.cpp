@@ -1,5 +1,6 @@
 #include "preferences/scripts/ScriptToolsPane.h"
 
+#include "foundation/controls/KeyboardTreeView.h"
 #include "foundation/controls/SplitView.h"
 #include "foundation/utilities/AlertHelpers.h"
 #include "preferences/general/SettingsControls.h"
@@ -75,7 +76,7 @@ ScriptToolsPane::ScriptToolsPane(const PreferencesServices& services, TemporaryF
     left->setFixedWidth(kOutlineWidth);
     auto* leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(0, 0, 0, 0);
-    m_outline = new QTreeView;
+    m_outline = new KeyboardTreeView;
     m_outline->setObjectName(QStringLiteral("outlineView"));
     m_outline->setAccessibleName(QStringLiteral("Scripts"));
     m_outline->setHeaderHidden(true);

@@ -197,3 +197,30 @@ TEST_F(PreferencesKeyboardAcceptanceTest, ATickedBoxStoresABoolean)
         << storedValue(QString(DefaultsKey::TrigrReturnKey)).toStdString();
     EXPECT_TRUE(app.terminate());
 }
+
+// In Script Tools, a new folder's name field has the keyboard, and a screen
+// reader says so, not that the tree's new row has it (the keys renamed the
+// folder while it said the tree).
+TEST_F(PreferencesKeyboardAcceptanceTest, ScriptToolsSayWhereTheKeysGo)
+{
+    writeSettings(returningUser());
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    ASSERT_TRUE(openPreferencesByKeyboard(app, widgets)) << widgets.dump().toStdString();
+    ASSERT_TRUE(widgets.click(QStringLiteral("page tab"), QStringLiteral("Script Tools")));
+    ASSERT_TRUE(widgets.act(QStringLiteral("push button"), QStringLiteral("+ Folder"),
+                            QStringLiteral("SetFocus")));
+    const QStringList walked = widgets.walk({QStringLiteral("space"), QStringLiteral("x")});
+    const QList<QStringList> steps = keyBlocks(walked);
+    ASSERT_EQ(steps.size(), 2) << walked.join(u'\n').toStdString();
+    EXPECT_EQ(linesOf(steps.at(0), QStringLiteral("focus")).join(u'\n').toStdString(),
+              "text | Folder name:")
+        << walked.join(u'\n').toStdString();
+    EXPECT_EQ(
+        widgets
+            .run({QStringLiteral("text"), QStringLiteral("text"), QStringLiteral("Folder name:")})
+            .out.toStdString(),
+        "Folder1x\n");
+    EXPECT_TRUE(app.terminate());
+}
