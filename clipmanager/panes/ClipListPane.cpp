@@ -8,6 +8,7 @@
 #include "clipmanager/panes/KeyboardMenu.h"
 #include "clipmanager/panes/PaneSearch.h"
 #include "clipmanager/panes/PlainClipList.h"
+#include "foundation/accessibility/MatchCountNotice.h"
 #include "foundation/accessibility/NamedClearButton.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -67,6 +68,12 @@ ClipListPane::ClipListPane(PlainClipList* list, ClipManagerState& state, ClipLis
     header->addWidget(m_sort);
     layout->addLayout(header);
     connect(m_search, &QLineEdit::textChanged, list, &PlainClipList::setSearchText);
+    // A screen reader hears how many clips the search leaves.
+    auto* matches = new MatchCountNotice(
+        QStringLiteral("clip"), QStringLiteral("clips"),
+        [list] { return list->searchText().isEmpty() ? -1 : list->shownRowCount(); }, this);
+    matches->setObjectName(QStringLiteral("ClipMatches"));
+    connect(m_search, &QLineEdit::textChanged, matches, &MatchCountNotice::searchChanged);
     m_sort->installEventFilter(this);
     connect(m_sort, &QToolButton::clicked, this, [this] {
         std::unique_ptr<QMenu> menu(makeSortMenu(this));

@@ -2,6 +2,7 @@
 
 #include "clipmanager/panes/ClipSetCommands.h"
 #include "clipmanager/panes/PlainClipSetList.h"
+#include "foundation/accessibility/MatchCountNotice.h"
 #include "foundation/accessibility/NamedClearButton.h"
 
 #include <QHBoxLayout>
@@ -30,6 +31,12 @@ ClipSetPane::ClipSetPane(PlainClipSetList* list, ClipSetCommands& commands, QWid
     searchRow->addWidget(m_search);
     layout->addLayout(searchRow);
     connect(m_search, &QLineEdit::textChanged, list, &PlainClipSetList::setSearchText);
+    // A screen reader hears how many sets the search leaves.
+    auto* matches = new MatchCountNotice(
+        QStringLiteral("clip set"), QStringLiteral("clip sets"),
+        [list] { return list->searchText().isEmpty() ? -1 : list->shownRowCount(); }, this);
+    matches->setObjectName(QStringLiteral("ClipSetMatches"));
+    connect(m_search, &QLineEdit::textChanged, matches, &MatchCountNotice::searchChanged);
 
     layout->addWidget(list, 1);
 

@@ -27,8 +27,8 @@
 PlainClipList::PlainClipList(ClipManagerState& state, ClipManagerActions& actions,
                              GuiUpdateRequests& guiUpdates, ClipListCommands& commands,
                              ClipDropMove& drops, QWidget* parent)
-    : QListView(parent), m_state(state), m_actions(actions), m_commands(commands), m_drops(drops),
-      m_model(new ClipListModel(&state.container(), this))
+    : SearchableListView(parent), m_state(state), m_actions(actions), m_commands(commands),
+      m_drops(drops), m_model(new ClipListModel(&state.container(), this))
 {
     setObjectName(QStringLiteral("ClipList"));
     setAccessibleName(QStringLiteral("Clips"));
@@ -76,17 +76,6 @@ void PlainClipList::showSelection()
         selectionModel()->clearSelection();
     }
     viewport()->update();
-}
-
-void PlainClipList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
-{
-    // The toolkit tells the bus that the new row has the focus whether or
-    // not the list has it: a row the window moves to (the first clip of the
-    // set just chosen) was read out as if the user had gone there.
-    if (hasFocus())
-        QListView::currentChanged(current, previous);
-    else
-        QAbstractItemView::currentChanged(current, previous);
 }
 
 void PlainClipList::rowChosen(const QModelIndex& current)
@@ -244,7 +233,7 @@ QMenu* PlainClipList::makeMenu(int row, QWidget* parent)
 
 void PlainClipList::mousePressEvent(QMouseEvent* event)
 {
-    QListView::mousePressEvent(event);
+    SearchableListView::mousePressEvent(event);
     // Super alone with a click: the row is chosen and its menu opens.
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && event->button() == Qt::LeftButton &&

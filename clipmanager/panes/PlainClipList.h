@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QListView>
+#include "foundation/controls/SearchableListView.h"
 
 #include <functional>
 
@@ -23,7 +23,7 @@ struct ManagerClip;
 // clip-set row moves the clip; dragged out of the window it offers one
 // representation of the clip. The Menu key opens the selected clip's menu
 // under its row, its first item highlighted.
-class PlainClipList : public QListView {
+class PlainClipList : public SearchableListView {
     Q_OBJECT
 public:
     PlainClipList(ClipManagerState& state, ClipManagerActions& actions,
@@ -53,9 +53,6 @@ Q_SIGNALS:
     void loadingChanged(bool loading);
 
 protected:
-    // Tells the accessibility bus of the new row only while the list has
-    // the keyboard.
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;

@@ -29,8 +29,8 @@
 
 PlainClipSetList::PlainClipSetList(ClipManagerState& state, ClipManagerActions& actions,
                                    ClipSetCommands& commands, ClipDropMove& drops, QWidget* parent)
-    : QListView(parent), m_state(state), m_actions(actions), m_commands(commands), m_drops(drops),
-      m_model(new ClipSetListModel(&state.container(), this))
+    : SearchableListView(parent), m_state(state), m_actions(actions), m_commands(commands),
+      m_drops(drops), m_model(new ClipSetListModel(&state.container(), this))
 {
     setObjectName(QStringLiteral("ClipsetList"));
     setAccessibleName(QStringLiteral("Clip Sets"));
@@ -91,17 +91,6 @@ void PlainClipSetList::showSelection()
         selectionModel()->clearSelection();
     showNameField();
     viewport()->update();
-}
-
-void PlainClipSetList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
-{
-    // The toolkit tells the bus that the new row has the focus whether or
-    // not the list has it: a row the window moves to (the first clip of the
-    // set just chosen) was read out as if the user had gone there.
-    if (hasFocus())
-        QListView::currentChanged(current, previous);
-    else
-        QAbstractItemView::currentChanged(current, previous);
 }
 
 void PlainClipSetList::rowChosen(const QModelIndex& current)
@@ -174,13 +163,13 @@ void PlainClipSetList::mouseMoveEvent(QMouseEvent* event)
     // The pointer's last row stays named after it leaves (the menu's row).
     if (index.isValid())
         setHoveredRow(index.row());
-    QListView::mouseMoveEvent(event);
+    SearchableListView::mouseMoveEvent(event);
 }
 
 void PlainClipSetList::leaveEvent(QEvent* event)
 {
     viewport()->update();
-    QListView::leaveEvent(event);
+    SearchableListView::leaveEvent(event);
 }
 
 void PlainClipSetList::mousePressEvent(QMouseEvent* event)
@@ -196,13 +185,13 @@ void PlainClipSetList::mousePressEvent(QMouseEvent* event)
             return;
         }
         if (event->modifiers() == Qt::MetaModifier) {
-            QListView::mousePressEvent(event);
+            SearchableListView::mousePressEvent(event);
             std::unique_ptr<QMenu> menu(makeMenu(index.row(), this));
             menu->exec(event->globalPosition().toPoint());
             return;
         }
     }
-    QListView::mousePressEvent(event);
+    SearchableListView::mousePressEvent(event);
 }
 
 QMenu* PlainClipSetList::makeMenu(int row, QWidget* parent)
@@ -297,5 +286,5 @@ bool PlainClipSetList::eventFilter(QObject* watched, QEvent* event)
             widget->window() == window())
             m_commands.cancelRename();
     }
-    return QListView::eventFilter(watched, event);
+    return SearchableListView::eventFilter(watched, event);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QListView>
+#include "foundation/controls/SearchableListView.h"
 
 #include <functional>
 
@@ -22,7 +22,7 @@ class WrappingTextField;
 // offers the set as a folder. Right-click (or Super+click) opens the set
 // menu for the row under the pointer; the Menu key the current row's, under
 // it, with its first item highlighted.
-class PlainClipSetList : public QListView {
+class PlainClipSetList : public SearchableListView {
     Q_OBJECT
 public:
     PlainClipSetList(ClipManagerState& state, ClipManagerActions& actions,
@@ -43,9 +43,6 @@ public:
     std::function<QMimeData*(int row)> dragOutData;
 
 protected:
-    // Tells the accessibility bus of the new row only while the list has
-    // the keyboard.
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;

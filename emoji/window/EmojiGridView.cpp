@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -412,7 +413,10 @@ void EmojiGridView::focusInEvent(QFocusEvent* event)
         event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     if (tabbed && (!m_model || !m_model->emojiAt(m_selected)))
         setSelectedIndex(neighbour(Qt::Key_Right));
-    announceHighlight();
+    // The toolkit tells the bus that the grid has the focus once the grid
+    // has taken it: the emoji is told after that, and a screen reader says
+    // the grid, then the emoji (told first, it was said over by the grid).
+    QTimer::singleShot(0, this, &EmojiGridView::announceHighlight);
 }
 
 void EmojiGridView::announceHighlight()

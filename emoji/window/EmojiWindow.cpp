@@ -7,6 +7,7 @@
 #include "emoji/window/EmojiGridModel.h"
 #include "emoji/window/EmojiGridView.h"
 #include "emoji/window/SkinTonePopup.h"
+#include "foundation/accessibility/MatchCountNotice.h"
 #include "foundation/controls/SearchField.h"
 #include "foundation/controls/SearchFieldChrome.h"
 #include "foundation/controls/WindowCloseKeys.h"
@@ -52,6 +53,17 @@ EmojiWindow::EmojiWindow(const EmojiPickerServices& services, QWidget* parent)
     customSearchField->setPlaceholderText(tr("Search"));
     customSearchField->setAccessibleName(tr("Search emoji"));
     connect(customSearchField, &QLineEdit::textChanged, this, &EmojiWindow::fieldTextChanged);
+    // A screen reader hears how many emoji the search finds.
+    auto* matches = new MatchCountNotice(
+        QStringLiteral("emoji"), QStringLiteral("emoji"),
+        [this] {
+            return customSearchField->text().isEmpty() || !m_filteredEmoji
+                       ? -1
+                       : int(m_filteredEmoji->size());
+        },
+        this);
+    matches->setObjectName(QStringLiteral("EmojiMatches"));
+    connect(customSearchField, &QLineEdit::textChanged, matches, &MatchCountNotice::searchChanged);
     closeButton = new QToolButton(this);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     closeButton->setAutoRaise(true);

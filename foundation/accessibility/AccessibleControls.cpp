@@ -3,9 +3,11 @@
 #include "foundation/accessibility/AccessibleCheckList.h"
 #include "foundation/accessibility/AccessibleComboBox.h"
 #include "foundation/accessibility/AccessibleNotice.h"
+#include "foundation/accessibility/AccessibleShownRows.h"
 #include "foundation/accessibility/AccessibleToggleButton.h"
 #include "foundation/accessibility/SpokenNotice.h"
 #include "foundation/controls/CheckListTable.h"
+#include "foundation/controls/SearchableListView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +26,8 @@ QAccessibleInterface* controlInterface(const QString&, QObject* object)
         return new AccessibleComboBox(box);
     if (auto* table = qobject_cast<CheckListTable*>(object))
         return new AccessibleCheckList(table);
+    if (auto* list = qobject_cast<SearchableListView*>(object))
+        return new AccessibleShownRows(list);
     // The toolkit makes a split view's divider a "grip", which the bus only
     // knows as "unknown": it is the separator between the two sides.
     if (auto* divider = qobject_cast<QSplitterHandle*>(object))

@@ -1,8 +1,9 @@
 #pragma once
 
 // Gives check boxes, radio buttons, pop-ups (combo boxes that aren't
-// editable), check lists and spoken notices their accessible interfaces
-// (AccessibleToggleButton, AccessibleComboBox, AccessibleCheckList,
-// AccessibleNotice), and split views' dividers the role of a separator. Called once, after the
+// editable), check lists, searchable lists and spoken notices their
+// accessible interfaces (AccessibleToggleButton, AccessibleComboBox,
+// AccessibleCheckList, AccessibleShownRows, AccessibleNotice), and split
+// views' dividers the role of a separator. Called once, after the
 // QApplication is made; nothing is made until the accessibility bridge asks.
 void installAccessibleControls();

@@ -1,8 +1,8 @@
 #include "menus/tray/FilterMenuItemView.h"
 
 #include "app/tray/MenuTags.h"
+#include "foundation/accessibility/MatchCountNotice.h"
 #include "foundation/accessibility/NamedClearButton.h"
-#include "foundation/accessibility/SpokenNotice.h"
 #include "menus/rows/TrayClipRow.h"
 #include "menus/tray/TrayClipMenu.h"
 
@@ -40,13 +40,9 @@ FilterMenuItemView::FilterMenuItemView(const QRect& frame, QWidget* parent)
     // Holds the row's title; not part of the layout.
     m_titleField = new QLabel(this);
     m_titleField->hide();
-    m_matches = new SpokenNotice(SpokenNotice::Seen::ByScreenReadersOnly, this);
+    m_matches = new MatchCountNotice(
+        QStringLiteral("clip"), QStringLiteral("clips"), [this] { return matchingClips(); }, this);
     m_matches->setObjectName(QStringLiteral("matchesNotice"));
-    // Said once the typing pauses, not for every letter.
-    m_matchesLater = new QTimer(this);
-    m_matchesLater->setSingleShot(true);
-    m_matchesLater->setInterval(400);
-    connect(m_matchesLater, &QTimer::timeout, this, &FilterMenuItemView::sayMatches);
 
     connect(m_queryField, &QLineEdit::textChanged, this, &FilterMenuItemView::filterTextChanged);
 }
@@ -87,32 +83,20 @@ void FilterMenuItemView::filterTextChanged(const QString& text)
     if (!menu)
         return;
     menu->filterItems(text);
-    if (text.isEmpty())
-        m_matchesLater->stop();
-    else
-        m_matchesLater->start();
+    m_matches->searchChanged(text);
 }
 
-QString FilterMenuItemView::matchesText(int clips)
-{
-    if (clips == 0)
-        return QStringLiteral("No clip matches");
-    if (clips == 1)
-        return QStringLiteral("1 clip matches");
-    return QStringLiteral("%1 clips match").arg(clips);
-}
-
-void FilterMenuItemView::sayMatches()
+int FilterMenuItemView::matchingClips()
 {
     TrayClipMenu* menu = clipSetPopupMenu();
     if (!menu || !menu->isVisible() || m_queryField->text().isEmpty())
-        return;
+        return -1;
     int clips = 0;
     for (QAction* item : menu->actions()) {
         if (qobject_cast<TrayClipRow*>(item) && menuTag(item) >= 0)
             ++clips;
     }
-    m_matches->say(matchesText(clips));
+    return clips;
 }
 
 void FilterMenuItemView::setQuery(const QString& text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/accessibility/MatchCountNotice.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <QWidgetAction>
@@ -7,8 +9,6 @@
 class TrayClipMenu;
 class QLabel;
 class QLineEdit;
-class QTimer;
-class SpokenNotice;
 
 // The search row near the top of the status-item clip menus: a search field
 // ("Type to find clip or emoji") that filters the menu it is in on every
@@ -46,10 +46,8 @@ public:
 
     QSize sizeHint() const override;
 
-    // What a screen reader hears of the matches of a query: "1 clip
-    // matches", "3 clips match", "No clip matches".
-    static QString matchesText(int clips);
-    // The screen reader's notice of the matches (for tests).
+    // The screen reader's notice of the matches, "1 clip matches", "3 clips
+    // match", "No clip matches" (for tests).
     SpokenNotice* matchesNotice() const { return m_matches; }
 
 protected:
@@ -58,12 +56,13 @@ protected:
 
 private:
     void filterTextChanged(const QString& text);
-    void sayMatches();
+    // The clip rows the menu shows for the query; -1 when the menu or the
+    // query has gone.
+    int matchingClips();
 
     QLineEdit* m_queryField;
     QLabel* m_titleField;
-    SpokenNotice* m_matches;
-    QTimer* m_matchesLater;
+    MatchCountNotice* m_matches;
     QPointer<TrayClipMenu> m_clipSetPopupMenu;
     bool m_menuLookedUp = false;
     bool m_gaveUpFocus = false;

@@ -376,3 +376,35 @@ TEST_F(AccessibilityAcceptanceTest, TheMainRoadByKeyboardAsAScreenReaderHearsIt)
         << between.at(4).join(u'\n').toStdString();
     EXPECT_TRUE(app.terminate());
 }
+
+// The emoji picker's search says how many emoji it finds once the typing
+// pauses; Down then says the emoji it found.
+TEST_F(AccessibilityAcceptanceTest, AnEmojiSearchSaysItsCountAndItsEmoji)
+{
+    QVariantMap settings = returningUser();
+    settings.insert(QString(HotKeyID::TessarineEmojiHotKey),
+                    KeyCombo::make(14, CarbonControlKey | CarbonShiftKey)->archived());
+    writeSettings(settings);
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    xdotool({QStringLiteral("key"), QStringLiteral("super+shift+e")});
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return widgets.describe(QStringLiteral("text"), QStringLiteral("Search emoji"))
+                .contains(QLatin1String("focused"));
+        },
+        20000))
+        << widgets.dump().toStdString();
+    const QStringList walked = widgets.walk(
+        {QStringLiteral("r"), QStringLiteral("o"), QStringLiteral("c"), QStringLiteral("k"),
+         QStringLiteral("e"), QStringLiteral("t"), QStringLiteral("Down")});
+    const QList<QStringList> steps = keyBlocks(walked);
+    ASSERT_EQ(steps.size(), 7) << walked.join(u'\n').toStdString();
+    EXPECT_EQ(linesOf(steps.at(5), QStringLiteral("notice")).join(u'\n').toStdString(),
+              "1 emoji matches")
+        << walked.join(u'\n').toStdString();
+    EXPECT_EQ(lastFocus(steps.at(6)).toStdString(), "list item | rocket")
+        << walked.join(u'\n').toStdString();
+    EXPECT_TRUE(app.terminate());
+}

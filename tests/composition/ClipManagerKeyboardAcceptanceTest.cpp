@@ -215,6 +215,48 @@ TEST_F(ClipManagerKeyboardAcceptanceTest, TheKeysGoWhereTheScreenReaderSaysInANe
     EXPECT_TRUE(app.terminate());
 }
 
+// A search says how many clips (sets) it leaves once the typing pauses; Tab
+// into the list says the row the keyboard stands on, the one row a search
+// leaves too (the list said only itself, then read a row the search hid as
+// Down's); a list holds on the bus the rows it shows.
+TEST_F(ClipManagerKeyboardAcceptanceTest, ASearchSaysItsCountAndTheListTheRowsItShows)
+{
+    TessarineProcess app;
+    ASSERT_TRUE(startWithTheManager(app));
+    AccessibleWidgets widgets(app);
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("History*")));
+    ASSERT_TRUE(widgets.act(QStringLiteral("text"), QStringLiteral("Search clips"),
+                            QStringLiteral("SetFocus")));
+    const QStringList clips =
+        widgets.walk({QStringLiteral("h"), QStringLiteral("a"), QStringLiteral("r"),
+                      QStringLiteral("b"), QStringLiteral("Tab")});
+    const QList<QStringList> typed = keyBlocks(clips);
+    ASSERT_EQ(typed.size(), 5) << clips.join(u'\n').toStdString();
+    EXPECT_EQ(linesOf(typed.at(0), QStringLiteral("notice")).join(u'\n').toStdString(),
+              "2 clips match")
+        << clips.join(u'\n').toStdString();
+    EXPECT_EQ(linesOf(typed.at(3), QStringLiteral("notice")).join(u'\n').toStdString(),
+              "1 clip matches")
+        << clips.join(u'\n').toStdString();
+    EXPECT_EQ(lastFocus(typed.at(4)).toStdString(), "list item | harbour lantern")
+        << clips.join(u'\n').toStdString();
+    EXPECT_EQ(widgets.rowsBeside(QStringLiteral("harbour lantern")),
+              QStringList{QStringLiteral("harbour lantern")});
+
+    ASSERT_TRUE(widgets.act(QStringLiteral("text"), QStringLiteral("Search clip sets"),
+                            QStringLiteral("SetFocus")));
+    const QStringList sets = widgets.walk({QStringLiteral("z"), QStringLiteral("Tab")});
+    EXPECT_EQ(linesOf(keyBlocks(sets).value(0), QStringLiteral("notice")).join(u'\n').toStdString(),
+              "No clip set matches")
+        << sets.join(u'\n').toStdString();
+    EXPECT_EQ(lastFocus(keyBlocks(sets).value(1)).toStdString(), "list | Clip Sets")
+        << sets.join(u'\n').toStdString();
+    const QString tree = widgets.dump();
+    EXPECT_FALSE(tree.contains(QLatin1String("list item | History, 3 clips")))
+        << tree.toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
 // Tab reaches the window's toolbar buttons, and every control of the
 // formatting bar in the order they show, then the clip's text; Ctrl+B,
 // Ctrl+I and Ctrl+U there style the selection (the bar follows), and
