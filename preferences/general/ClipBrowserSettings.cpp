@@ -2,6 +2,7 @@
 
 #include "app/hotkeys/ShellHotKeys.h"
 #include "app/windows/GuiUpdateRequests.h"
+#include "foundation/controls/RadioGroupFocus.h"
 #include "foundation/vocabulary/HotKeyIDs.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
@@ -10,6 +11,7 @@
 #include "preferences/general/GeneralTabs.h"
 #include "preferences/general/SettingsControls.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -85,24 +87,30 @@ ClipBrowserSettings::ClipBrowserSettings(const GeneralPaneServices& services,
     auto* choices = new QHBoxLayout;
     auto* layoutBox = new QGroupBox(QStringLiteral("Layout"));
     auto* layoutColumn = new QHBoxLayout(layoutBox);
+    auto* layoutGroup = new QButtonGroup(layoutBox);
     for (int index : kLayoutShown) {
         auto* button = new QRadioButton(QString::fromUtf8(kLayoutChoices[size_t(index)].title));
         button->setObjectName(QString(kLayoutChoices[size_t(index)].key));
         layoutColumn->addWidget(button);
+        layoutGroup->addButton(button);
         m_layouts[size_t(index)] = button;
         connect(button, &QRadioButton::clicked, this, [this, index] { layoutClicked(index); });
     }
     m_layouts[kLineLayout]->setChecked(true);
     auto* zoomBox = new QGroupBox(QStringLiteral("Zoom"));
     auto* zoomColumn = new QHBoxLayout(zoomBox);
+    auto* zoomGroup = new QButtonGroup(zoomBox);
     for (int index = 0; index < kZoomSteps; ++index) {
         auto* button = new QRadioButton(QString::fromUtf8(kZoomChoices[size_t(index)].title));
         button->setObjectName(QString(kZoomChoices[size_t(index)].key));
         zoomColumn->addWidget(button);
+        zoomGroup->addButton(button);
         m_zooms[size_t(index)] = button;
         connect(button, &QRadioButton::clicked, this, [this, index] { zoomClicked(index); });
     }
     m_zooms[1]->setChecked(true);
+    tabToTickedButton(layoutGroup);
+    tabToTickedButton(zoomGroup);
     choices->addWidget(layoutBox);
     choices->addWidget(zoomBox);
     page->addLayout(choices);

@@ -1,6 +1,7 @@
 #include "preferences/general/MenuAndEmojiSettings.h"
 
 #include "app/windows/GuiUpdateRequests.h"
+#include "foundation/controls/RadioGroupFocus.h"
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/vocabulary/AlertText.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -11,6 +12,7 @@
 #include "preferences/general/GeneralTabs.h"
 #include "preferences/general/SettingsControls.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -66,6 +68,10 @@ MenuAndEmojiSettings::MenuAndEmojiSettings(const GeneralPaneServices& services,
     m_emojiPasteRadioBtn->setObjectName(QString(EmojiClipImmediately));
     pickColumn->addWidget(m_emojiZeroRadioBtn);
     pickColumn->addWidget(m_emojiPasteRadioBtn);
+    auto* pickGroup = new QButtonGroup(pickBox);
+    pickGroup->addButton(m_emojiZeroRadioBtn);
+    pickGroup->addButton(m_emojiPasteRadioBtn);
+    tabToTickedButton(pickGroup);
     tabs.emoji->addWidget(pickBox);
 
     connect(m_clipsWidthSlider, &QSlider::valueChanged, this,

@@ -1,6 +1,7 @@
 #include "preferences/hotkeys/HotKeysPane.h"
 
 #include "app/windows/GuiUpdateRequests.h"
+#include "foundation/controls/RadioGroupFocus.h"
 #include "foundation/vocabulary/HotKeyIDs.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
@@ -159,6 +160,7 @@ QWidget* HotKeysPane::buildChoiceGroup(MenuGroup group, const QString& title)
         connect(radio, &QRadioButton::clicked, this,
                 [this, group, row] { choiceTapped(group, row); });
     }
+    tabToTickedButton(buttons);
     m_choiceProblems[size_t(g)] = new QLabel;
     m_choiceProblems[size_t(g)]->setObjectName(g == 0 ? QStringLiteral("copyChoiceProblem")
                                                       : QStringLiteral("pasteChoiceProblem"));

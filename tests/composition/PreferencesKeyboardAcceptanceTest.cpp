@@ -198,6 +198,44 @@ TEST_F(PreferencesKeyboardAcceptanceTest, ATickedBoxStoresABoolean)
     EXPECT_TRUE(app.terminate());
 }
 
+// Tab reaches a group of radio buttons on its ticked button, where Space
+// changes nothing; it reached the group's first button, unticked.
+TEST_F(PreferencesKeyboardAcceptanceTest, TabReachesARadioGroupOnItsTickedButton)
+{
+    QVariantMap settings = returningUser();
+    settings.insert(QString(DefaultsKey::ZeroXSize), false);
+    settings.insert(QString(DefaultsKey::TwoXSize), true);
+    writeSettings(settings);
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    ASSERT_TRUE(openPreferencesByKeyboard(app, widgets)) << widgets.dump().toStdString();
+    const struct {
+        const char* pane;
+        const char* tab;
+        const char* role;
+        const char* from;
+        const char* reached;
+    } groups[] = {
+        {"Hot Keys", nullptr, "check box", "Ctrl+Alt+C appends the copied text to the last clip",
+         "radio button | Super+Shift+C"},
+        {"Hot Keys", nullptr, "push button", "How this menu works", "radio button | Super+Shift+V"},
+        {"General", "Clip Browser", "radio button", "Line", "radio button | 2\u00D7"},
+    };
+    for (const auto& group : groups) {
+        SCOPED_TRACE(group.reached);
+        ASSERT_TRUE(widgets.click(QStringLiteral("page tab"), QString::fromLatin1(group.pane)));
+        if (group.tab)
+            ASSERT_TRUE(widgets.click(QStringLiteral("page tab"), QString::fromLatin1(group.tab)));
+        ASSERT_TRUE(widgets.act(QString::fromLatin1(group.role), QString::fromUtf8(group.from),
+                                QStringLiteral("SetFocus")));
+        const QStringList walked = widgets.walk({QStringLiteral("Tab")});
+        EXPECT_EQ(lastFocus(keyBlocks(walked).value(0)).toStdString(), group.reached)
+            << walked.join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(app.terminate());
+}
+
 // In Script Tools, a new folder's name field has the keyboard, and a screen
 // reader says so, not that the tree's new row has it (the keys renamed the
 // folder while it said the tree).
