@@ -75,6 +75,8 @@ ClipBrowserView::ClipBrowserView(ClipBrowserState& state, const BoxActions& acti
     m_gear->setIcon(QIcon::fromTheme(QStringLiteral("preferences-system")));
     m_gear->setText(QStringLiteral("\u2699"));
     m_gear->setToolTip(QStringLiteral("Preferences"));
+    // Named by what it does, not by the sign it shows.
+    m_gear->setAccessibleName(m_gear->toolTip());
     m_gear->setFocusPolicy(Qt::NoFocus);
     connect(m_gear, &QToolButton::clicked, this, [preferencesButton] {
         if (preferencesButton)
@@ -84,6 +86,7 @@ ClipBrowserView::ClipBrowserView(ClipBrowserState& state, const BoxActions& acti
     m_help->setObjectName(QStringLiteral("HelpButton"));
     m_help->setText(QStringLiteral("?"));
     m_help->setToolTip(QStringLiteral("Help"));
+    m_help->setAccessibleName(m_help->toolTip());
     m_help->setFocusPolicy(Qt::NoFocus);
     connect(m_help, &QToolButton::clicked, this, [helpButton] {
         if (helpButton)

@@ -55,6 +55,7 @@ PlainClipSetList::PlainClipSetList(ClipManagerState& state, ClipManagerActions& 
     m_nameField = new WrappingTextField(QStringLiteral("Enter Clipset name"),
                                         WrappingTextField::ReturnKeyType::Done, {}, viewport());
     m_nameField->setObjectName(QStringLiteral("ClipsetNameField"));
+    m_nameField->textView()->setAccessibleName(QStringLiteral("Clip set name"));
     m_nameField->setFocusBindingEnabled(true);
     m_nameField->hide();
     connect(m_nameField, &WrappingTextField::textEdited, this,

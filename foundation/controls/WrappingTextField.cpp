@@ -44,6 +44,9 @@ WrappingTextField::WrappingTextField(const QString& title, ReturnKeyType returnK
 
     m_textView = new WrappingTextEdit(this);
     m_textView->setFont(font);
+    // A screen reader names the field by its title, as a field is named by
+    // its placeholder.
+    m_textView->setAccessibleName(title);
     setFocusProxy(m_textView);
 
     m_placeholder = new QLabel(title, this);

@@ -90,6 +90,8 @@ ScriptToolsPane::ScriptToolsPane(const PreferencesServices& services, TemporaryF
     auto* addScript = makeButton(QStringLiteral("+ Script"), QStringLiteral("addScriptButton"));
     auto* remove = makeButton(QStringLiteral("\u2212"), QStringLiteral("deleteButton"));
     remove->setToolTip(QStringLiteral("Delete the selected folder or script"));
+    // Named by what it does, not by the sign it shows (the tip tells more).
+    remove->setAccessibleName(QStringLiteral("Delete"));
     remove->setMaximumWidth(28);
     treeButtons->addWidget(addFolder);
     treeButtons->addWidget(addScript);

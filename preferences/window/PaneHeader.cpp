@@ -79,6 +79,8 @@ PaneHeader::PaneHeader(const PaneHeaderServices& services, std::function<QUrl()>
     m_helpBtn->setObjectName(QStringLiteral("helpBtn"));
     m_helpBtn->setText(QStringLiteral("?"));
     m_helpBtn->setToolTip(QStringLiteral("Help"));
+    // Named by what it does, not by the sign it shows.
+    m_helpBtn->setAccessibleName(m_helpBtn->toolTip());
     layout->addWidget(m_versionNoBtn);
     layout->addWidget(m_copyBtn);
     layout->addStretch(1);

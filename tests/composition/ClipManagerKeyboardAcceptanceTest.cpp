@@ -121,7 +121,8 @@ TEST_F(ClipManagerKeyboardAcceptanceTest, MovingToASetSaysTheSetAndNotItsFirstCl
 // No field, list, pop-up or button of the clip manager is nameless to a
 // screen reader, with a user set's trigger form and the clip-information
 // badge showing; buttons that show a sign or a picture are named by what
-// they do, the trigger fields by their labels.
+// they do, the trigger fields by their labels, a new set's name field as
+// what it holds.
 TEST_F(ClipManagerKeyboardAcceptanceTest, EveryControlHasAName)
 {
     TessarineProcess app;
@@ -165,6 +166,12 @@ TEST_F(ClipManagerKeyboardAcceptanceTest, EveryControlHasAName)
         EXPECT_FALSE(widgets.describe(QString::fromLatin1(role), QString::fromUtf8(name)).isEmpty())
             << role << " " << name << "\n"
             << widgets.dump().toStdString();
+    // The field a new set's name is typed in, in place of its row.
+    ASSERT_TRUE(widgets.act(QStringLiteral("push button"), QStringLiteral("New Clip Set"),
+                            QStringLiteral("SetFocus")));
+    const QStringList named = widgets.walk({QStringLiteral("space")});
+    EXPECT_EQ(lastFocus(keyBlocks(named).value(0)).toStdString(), "text | Clip set name")
+        << named.join(u'\n').toStdString();
     EXPECT_TRUE(app.terminate());
 }
 
