@@ -58,10 +58,11 @@ public:
     // serves them from now on. Returns the new change count.
     virtual qint64 writeContent(const ClipboardContent& content) = 0;
 
-    // For a paste: calls the handler with true once another program has
-    // fetched the content written at that change count, with false when the
-    // time is up or the content was replaced first. Called once, on the
-    // context object's thread, never synchronously inside this call.
+    // For a paste: calls the handler with true once the program the paste is
+    // for (the one with the keyboard focus) has fetched the content written
+    // at that change count, with false when the time is up or the content
+    // was replaced first. Called once, on the context object's thread, never
+    // synchronously inside this call.
     virtual void notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
                                    FetchHandler handler) = 0;
 

@@ -54,6 +54,8 @@ struct Transfer {
     QByteArray data;
     qsizetype offset = 0;
     qint64 changeCount = 0;
+    // Whether its end is the paste's fetch (see Callbacks::fetched).
+    bool byFocusedProgram = true;
     QDeadlineTimer deadline;
 };
 
@@ -87,7 +89,10 @@ private:
     void handleOwnerChange(const xcb_xfixes_selection_notify_event_t* event);
     void handleRequest(const xcb_selection_request_event_t* request);
     void handlePropertyNotify(const xcb_property_notify_event_t* event);
-    bool serve(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property);
+    // With whether the requestor is the program with the keyboard focus,
+    // asked of the server once per request and only for data.
+    bool serve(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property,
+               std::optional<bool>& byFocusedProgram);
     bool ownsClipboardNow();
     void reportForeignChange(ForeignChange change, xcb_window_t owner = XCB_WINDOW_NONE);
     bool takeOwnership(const ClipboardContent& content, qint64 changeCount, xcb_timestamp_t time);
@@ -444,6 +449,7 @@ void X11SelectionOwner::Thread::handleRequest(const xcb_selection_request_event_
     const bool ours = request->selection == m_clipboard && m_owned &&
                       (request->time == XCB_CURRENT_TIME || m_owned->time == XCB_CURRENT_TIME ||
                        request->time >= m_owned->time);
+    std::optional<bool> byFocusedProgram;
     if (ours) {
         if (request->target == m_multiple) {
             if (request->property != XCB_ATOM_NONE) {
@@ -458,7 +464,8 @@ void X11SelectionOwner::Thread::handleRequest(const xcb_selection_request_event_
                     std::memcpy(values.data(), xcb_get_property_value(pairs.get()),
                                 size_t(count) * 4);
                     for (int i = 0; i + 1 < count; i += 2) {
-                        if (!serve(request->requestor, values.at(i), values.at(i + 1)))
+                        if (!serve(request->requestor, values.at(i), values.at(i + 1),
+                                   byFocusedProgram))
                             values[i + 1] = XCB_ATOM_NONE;
                     }
                     xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor,
@@ -467,7 +474,7 @@ void X11SelectionOwner::Thread::handleRequest(const xcb_selection_request_event_
                     notify.property = request->property;
                 }
             }
-        } else if (serve(request->requestor, request->target, property)) {
+        } else if (serve(request->requestor, request->target, property, byFocusedProgram)) {
             notify.property = property;
         }
     }
@@ -477,7 +484,7 @@ void X11SelectionOwner::Thread::handleRequest(const xcb_selection_request_event_
 }
 
 bool X11SelectionOwner::Thread::serve(xcb_window_t requestor, xcb_atom_t target,
-                                      xcb_atom_t property)
+                                      xcb_atom_t property, std::optional<bool>& byFocusedProgram)
 {
     xcb_connection_t* c = m_x.get();
     OwnedContent& owned = *m_owned;
@@ -509,6 +516,8 @@ bool X11SelectionOwner::Thread::serve(xcb_window_t requestor, xcb_atom_t target,
     }
     if (!cached->has_value())
         return false;
+    if (!byFocusedProgram)
+        byFocusedProgram = X11Windows::madeByFocusedProgram(m_x, requestor);
     const QByteArray& data = **cached;
     const xcb_atom_t type = owned.propertyTypes.at(index);
     if (data.size() > m_chunkBytes) {
@@ -524,13 +533,15 @@ bool X11SelectionOwner::Thread::serve(xcb_window_t requestor, xcb_atom_t target,
         transfer.type = type;
         transfer.data = data;
         transfer.changeCount = owned.changeCount;
+        transfer.byFocusedProgram = *byFocusedProgram;
         transfer.deadline = QDeadlineTimer(kTransferTimeoutMs);
         m_transfers.append(transfer);
         return true;
     }
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, requestor, property, type, 8,
                         uint32_t(data.size()), data.constData());
-    m_callbacks.fetched(owned.changeCount);
+    if (*byFocusedProgram)
+        m_callbacks.fetched(owned.changeCount);
     return true;
 }
 
@@ -567,7 +578,7 @@ void X11SelectionOwner::Thread::finishTransfer(qsizetype index, bool fetched)
         const uint32_t events[] = {XCB_EVENT_MASK_NO_EVENT};
         xcb_change_window_attributes(m_x.get(), transfer.requestor, XCB_CW_EVENT_MASK, events);
     }
-    if (fetched)
+    if (fetched && transfer.byFocusedProgram)
         m_callbacks.fetched(transfer.changeCount);
 }
 

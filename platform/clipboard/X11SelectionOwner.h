@@ -27,7 +27,10 @@ public:
         // With the window that owns the clipboard now (none when it was
         // emptied or its owner went).
         std::function<void(ForeignChange, quint32 ownerWindow)> foreignChange;
-        // Another program fetched data of the content written at that count.
+        // The program with the keyboard focus (the one a paste is for)
+        // fetched data of the content written at that count. Others that
+        // read each new copy as it comes (screen readers, clipboard
+        // managers) are not told of.
         std::function<void(qint64 changeCount)> fetched;
         // The owner of the current copy exited: the content to keep serving
         // in its place, if any.

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QMutexLocker>
 
+#include <xcb/res.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -195,6 +197,63 @@ OwnWindows ownWindows()
         return {};
     const xcb_setup_t* setup = xcb_get_setup(gui);
     return {setup->resource_id_base, setup->resource_id_mask};
+}
+
+namespace {
+
+// The process that made the window, as the server knows it (local clients).
+std::optional<uint32_t> processOf(xcb_connection_t* c, xcb_res_query_client_ids_cookie_t cookie)
+{
+    XcbReply<xcb_res_query_client_ids_reply_t> reply(
+        xcb_res_query_client_ids_reply(c, cookie, nullptr));
+    if (!reply)
+        return std::nullopt;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem;
+         xcb_res_client_id_value_next(&it)) {
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+            xcb_res_client_id_value_value_length(it.data) == 1)
+            return *xcb_res_client_id_value_value(it.data);
+    }
+    return std::nullopt;
+}
+
+xcb_res_query_client_ids_cookie_t askProcessOf(xcb_connection_t* c, xcb_window_t window)
+{
+    xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    return xcb_res_query_client_ids(c, 1, &spec);
+}
+
+} // namespace
+
+bool madeByFocusedProgram(const XcbConnection& x, xcb_window_t window)
+{
+    xcb_connection_t* c = x.get();
+    XcbReply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    if (!focus || focus->focus == XCB_WINDOW_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT ||
+        focus->focus == x.root())
+        return true;
+    // The windows of one connection share the high bits of their ids.
+    const uint32_t mask = xcb_get_setup(c)->resource_id_mask;
+    const auto sameConnection = [mask](xcb_window_t a, xcb_window_t b) {
+        return (a & ~mask) == (b & ~mask);
+    };
+    if (sameConnection(focus->focus, window))
+        return true;
+    // The window manager's own window (its frame, or where it puts the focus
+    // while no window has it) is no program a paste is for.
+    const std::optional<xcb_window_t> manager =
+        x.windowProperty(x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"));
+    if (manager && sameConnection(focus->focus, *manager))
+        return true;
+    const xcb_query_extension_reply_t* resources = xcb_get_extension_data(c, &xcb_res_id);
+    if (!resources || !resources->present)
+        return true;
+    const xcb_res_query_client_ids_cookie_t focused = askProcessOf(c, focus->focus);
+    const xcb_res_query_client_ids_cookie_t maker = askProcessOf(c, window);
+    const std::optional<uint32_t> focusedProcess = processOf(c, focused);
+    const std::optional<uint32_t> makerProcess = processOf(c, maker);
+    return !focusedProcess || !makerProcess || *focusedProcess == *makerProcess;
 }
 
 bool focusIsOwn(const XcbConnection& x, const OwnWindows& own)

@@ -82,4 +82,11 @@ OwnWindows ownWindows();
 // Whether the window with the input focus, asked on `x`, is one of them.
 bool focusIsOwn(const XcbConnection& x, const OwnWindows& own);
 
+// Whether the program with the keyboard focus made the window: through the
+// same X connection, or through another connection of the same process (a
+// program may read the clipboard through a connection of its own). True
+// when that can't be told: no window or the window manager has the focus,
+// or the server does not say which process a connection is.
+bool madeByFocusedProgram(const XcbConnection& x, xcb_window_t window);
+
 } // namespace X11Windows

@@ -8,13 +8,18 @@
 #include "KeyboardDevice.h"
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
+#include "ScreenReader.h"
 #include "TessarineProcess.h"
 #include "Tools.h"
 #include "tests/platform/keyboard/GtkEntry.h"
 
 #include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/HotKeyIDs.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/keyboard/KeyCombo.h"
 #include "store/controller/ClipStore.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +278,59 @@ TEST_F(TypingAcceptanceTest, SuperSetDotNumberPastesTheRowShownWithThatNumber)
     pasteNumber(QStringLiteral("1"));
     EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("applebanana"); }, 10000))
         << entry.text().toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
+// Under a screen reader (Orca): each key typed into a GTK editor waits for
+// Orca's word on it, and Orca reads the clipboard as soon as it changes. A
+// trigger typed at a steady pace still expands where it was typed, with the
+// keys after it after the clip.
+TEST_F(TypingAcceptanceTest, TriggersExpandUnderAScreenReader)
+{
+    // Super+H opens History.
+    prepareTrigger({{QString(DefaultsKey::TrigrSpaceKey), true},
+                    {QString(HotKeyID::TessarineOpenMenuLocKey),
+                     KeyCombo::make(4, CarbonControlKey)->archived()}});
+    if (HasFatalFailure())
+        return;
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    const auto quiet = qScopeGuard([] { qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"); });
+    ScreenReader reader;
+    QString error;
+    ASSERT_TRUE(reader.start(&error)) << error.toStdString();
+    TessarineProcess app;
+    const std::unique_ptr<GtkEntry> entry = GtkEntry::heardByScreenReader();
+    startWithEntry(app, *entry);
+    QStringList typed;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(entry->clear());
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("--delay"),
+                             QStringLiteral("120"), QStringLiteral("a"), QStringLiteral("space"),
+                             QStringLiteral("k"), QStringLiteral("r"), QStringLiteral("space"),
+                             QStringLiteral("b"), QStringLiteral("c")}));
+        waitFor([&] { return entry->text() == QStringLiteral("a Kind regards bc"); }, 8000);
+        pause(500);
+        typed << entry->text();
+    }
+    EXPECT_EQ(typed, QStringList(3, QStringLiteral("a Kind regards bc")))
+        << typed.join(QStringLiteral(" | ")).toStdString();
+
+    // The History menu's filter, then Return: the match is pasted, and what
+    // is typed next comes after it.
+    QStringList pasted;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(entry->clear());
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("super+h")}));
+        pause(1500);
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("--delay"),
+                             QStringLiteral("120"), QStringLiteral("k"), QStringLiteral("i"),
+                             QStringLiteral("n"), QStringLiteral("Return")}));
+        waitFor([&] { return entry->text() == QStringLiteral("Kind regards"); }, 8000);
+        pause(500);
+        pasted << entry->text();
+    }
+    EXPECT_EQ(pasted, QStringList(2, QStringLiteral("Kind regards")))
+        << pasted.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(app.terminate());
 }
 

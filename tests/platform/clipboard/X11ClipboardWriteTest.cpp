@@ -3,6 +3,7 @@
 #include "platform/clipboard/ClipboardTypeIds.h"
 #include "platform/clipboard/X11Clipboard.h"
 #include "platform/x11/XcbConnection.h"
+#include "tests/platform/keyboard/GtkEntry.h"
 
 #include <QImage>
 
@@ -212,6 +213,29 @@ TEST_F(X11ClipboardWrite, PasteRestoreWaitsUntilTheTargetFetched)
     systemClipboard.clearContents();
     ASSERT_TRUE(waitFor([&] { return fetched.has_value(); }));
     EXPECT_FALSE(*fetched);
+}
+
+// A program that reads each new copy as it comes (a screen reader, a
+// clipboard manager) is not the one the paste is for: only the fetch of the
+// program with the keyboard focus counts, though it comes after the other.
+TEST_F(X11ClipboardWrite, OnlyTheFetchOfTheProgramWithTheKeyboardIsThePastes)
+{
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    QObject context;
+    ClipboardContent content;
+    content.setData(Ids::String, "pasted");
+    const qint64 count = systemClipboard.writeContent(content);
+    std::optional<bool> fetched;
+    systemClipboard.notifyWhenFetched(count, 10000, &context, [&](bool f) { fetched = f; });
+    ASSERT_TRUE(xclipRead("UTF8_STRING").ok);
+    waitFor([] { return false; }, 300);
+    EXPECT_FALSE(fetched.has_value());
+    ASSERT_EQ(runTool(QStringLiteral("xdotool"), {"key", "ctrl+v"}).exitCode, 0);
+    ASSERT_TRUE(waitFor([&] { return fetched.has_value(); }));
+    EXPECT_TRUE(*fetched);
+    EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("pasted"); }))
+        << entry.text().toStdString();
 }
 
 TEST_F(X11ClipboardWrite, AnotherClipboardInThisProcessReadsItAsAForeignCopy)

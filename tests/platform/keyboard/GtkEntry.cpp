@@ -27,6 +27,18 @@ GtkEntry::GtkEntry(const QString& className, const QString& initialText, bool se
                entryArguments(className, initialText, secondField, lines, shiftInsertPastes))
 {}
 
+GtkEntry::GtkEntry(Accessible)
+    : m_script(
+          QStringLiteral(TESSARINE_GTK_ENTRY_SCRIPT),
+          entryArguments(QStringLiteral("tessarine-entry"), QString(), false, false, QString()),
+          true)
+{}
+
+std::unique_ptr<GtkEntry> GtkEntry::heardByScreenReader()
+{
+    return std::unique_ptr<GtkEntry>(new GtkEntry(Accessible{}));
+}
+
 std::unique_ptr<GtkEntry> GtkEntry::likeXTerm(bool selectToClipboard)
 {
     return std::make_unique<GtkEntry>(QStringLiteral("xterm"), QString(), false, false,

@@ -22,6 +22,9 @@ public:
     // pastes the clipboard with its resource selectToClipboard on, else the
     // primary selection; other keys are typed.
     static std::unique_ptr<GtkEntry> likeXTerm(bool selectToClipboard);
+    // An entry a screen reader hears, as it hears a GTK editor: its keys and
+    // text reach the accessibility bus.
+    static std::unique_ptr<GtkEntry> heardByScreenReader();
 
     // True once the window is shown and has the focus.
     bool waitUntilReady(int timeoutMs = 20000);
@@ -46,6 +49,9 @@ public:
     qint64 processId() const { return m_script.processId(); }
 
 private:
+    struct Accessible {};
+    GtkEntry(Accessible);
+
     GtkScript m_script;
     quint32 m_windowId = 0;
 };

@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <cstdio>
 
-GtkScript::GtkScript(const QString& script, const QStringList& arguments)
+GtkScript::GtkScript(const QString& script, const QStringList& arguments, bool accessible)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
-    environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    if (accessible)
+        environment.remove(QStringLiteral("NO_AT_BRIDGE"));
+    else
+        environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral("/usr/bin/python3"), QStringList{script} + arguments);

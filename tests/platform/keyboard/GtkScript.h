@@ -4,11 +4,12 @@
 #include <QProcess>
 #include <QStringList>
 
-// A small GTK program in Python (on X11, without the accessibility bridge)
-// that answers one line of JSON per command line; "quit" ends it.
+// A small GTK program in Python on X11 that answers one line of JSON per
+// command line; "quit" ends it. Without the accessibility bridge, unless it
+// is to be heard by a screen reader (which then hears its keys and text).
 class GtkScript {
 public:
-    GtkScript(const QString& script, const QStringList& arguments = {});
+    GtkScript(const QString& script, const QStringList& arguments = {}, bool accessible = false);
     ~GtkScript();
     GtkScript(const GtkScript&) = delete;
     GtkScript& operator=(const GtkScript&) = delete;

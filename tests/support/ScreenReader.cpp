@@ -1,0 +1,183 @@
+#include "ScreenReader.h"
+
+#include "ChildProcess.h"
+#include "TestSession.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace {
+
+// Orca has taken all its key listeners once their number has not changed
+// for this long.
+constexpr int kSettleMs = 2000;
+
+// Orca's own start, less its refusal to run beside another Orca of the same
+// user: test programs that run at once each have a session of their own.
+// The process keeps the interpreter's name, so that a user's Orca meets no
+// test's either.
+const char kOrcaLauncher[] = R"(import runpy, sys
+sys.argv = ["orca", "--disable", "braille,braille-monitor", "--debug-file=" + sys.argv[1]]
+main = runpy.run_path("/usr/bin/orca", run_name="orca_launcher")["main"]
+main.__globals__["otherOrcas"] = lambda: []
+main.__globals__["setProcessName"] = lambda name: None
+sys.exit(main())
+)";
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(content) == content.size();
+}
+
+// The address of the session's accessibility bus (started on first ask).
+QString accessibilityBus(QDBusConnection& session)
+{
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+    const QDBusReply<QString> address = session.call(ask, QDBus::Block, 10000);
+    return address.isValid() ? address.value() : QString();
+}
+
+// How many listen to the keys through the accessibility registry (Orca
+// takes one for each combination of modifiers); -1 when it can't be told.
+int keyListenerCount(const QString& address)
+{
+    const QString name = QStringLiteral("tessarine-screen-reader-check");
+    int count = -1;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(address, name);
+        QDBusMessage ask = QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.atspi.Registry"),
+            QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller"),
+            QStringLiteral("org.a11y.atspi.DeviceEventController"),
+            QStringLiteral("GetKeystrokeListeners"));
+        const QDBusMessage reply = bus.call(ask, QDBus::Block, 5000);
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+            // a(souua(iisi)u(bbb)): the listener's bus name and path, its
+            // event types, keys, modifiers and mode.
+            const QDBusArgument listeners = reply.arguments().constFirst().value<QDBusArgument>();
+            count = 0;
+            listeners.beginArray();
+            while (!listeners.atEnd()) {
+                QString owner;
+                QDBusObjectPath path;
+                uint type = 0, types = 0, modifiers = 0;
+                bool synchronous = false, preemptive = false, global = false;
+                listeners.beginStructure();
+                listeners >> owner >> path >> type >> types;
+                listeners.beginArray();
+                while (!listeners.atEnd()) {
+                    int keycode = 0, keysym = 0, flags = 0;
+                    QString keystring;
+                    listeners.beginStructure();
+                    listeners >> keycode >> keysym >> keystring >> flags;
+                    listeners.endStructure();
+                }
+                listeners.endArray();
+                listeners >> modifiers;
+                listeners.beginStructure();
+                listeners >> synchronous >> preemptive >> global;
+                listeners.endStructure();
+                listeners.endStructure();
+                ++count;
+            }
+            listeners.endArray();
+        }
+    }
+    QDBusConnection::disconnectFromBus(name);
+    return count;
+}
+
+} // namespace
+
+ScreenReader::ScreenReader() = default;
+
+ScreenReader::~ScreenReader()
+{
+    stop();
+}
+
+bool ScreenReader::start(QString* error)
+{
+    TestSession& session = TestSession::instance();
+    if (!session.ensureSessionBus()) {
+        *error = QStringLiteral("no session bus");
+        return false;
+    }
+    // Speech goes nowhere: ALSA's default device is a null one.
+    if (!writeFile(session.home() + QStringLiteral("/.asoundrc"), "pcm.!default { type null }\n") ||
+        !writeFile(session.configHome() + QStringLiteral("/speech-dispatcher/speechd.conf"),
+                   "AudioOutputMethod \"alsa\"\nDefaultModule espeak-ng\n")) {
+        *error = QStringLiteral("speech-dispatcher's settings could not be written");
+        return false;
+    }
+    const QString socket = session.runtimeDir() + QStringLiteral("/speech-dispatcher/speechd.sock");
+    m_speech = std::make_unique<ChildProcess>();
+    if (!m_speech->start({"speech-dispatcher", "--run-single", "--timeout", "0"})) {
+        *error = QStringLiteral("speech-dispatcher could not be started");
+        return false;
+    }
+    QDeadlineTimer deadline(20000);
+    while (!QFile::exists(socket) && m_speech->isRunning() && !deadline.hasExpired())
+        QThread::msleep(50);
+    if (!QFile::exists(socket)) {
+        *error = QStringLiteral("speech-dispatcher did not open its socket");
+        return false;
+    }
+
+    const QString launcher = session.root() + QStringLiteral("/orca-launcher.py");
+    if (!writeFile(launcher, kOrcaLauncher)) {
+        *error = QStringLiteral("Orca's launcher could not be written");
+        return false;
+    }
+    QDBusConnection sessionBus = QDBusConnection::sessionBus();
+    const QString address = accessibilityBus(sessionBus);
+    if (address.isEmpty()) {
+        *error = QStringLiteral("no accessibility bus");
+        return false;
+    }
+    m_orca = std::make_unique<ChildProcess>();
+    const QString log = session.root() + QStringLiteral("/orca-debug.txt");
+    if (!m_orca->start({"/usr/bin/python3", launcher.toStdString(), log.toStdString()})) {
+        *error = QStringLiteral("Orca could not be started");
+        return false;
+    }
+    // Orca takes its listeners one by one, which takes seconds; it has
+    // started once their number has stayed the same for a while.
+    deadline.setRemainingTime(90000);
+    int listeners = 0;
+    QDeadlineTimer settled(kSettleMs);
+    for (;;) {
+        const int now = keyListenerCount(address);
+        if (now != listeners) {
+            listeners = now;
+            settled.setRemainingTime(kSettleMs);
+        } else if (listeners > 0 && settled.hasExpired()) {
+            return true;
+        }
+        if (!m_orca->isRunning() || deadline.hasExpired()) {
+            *error =
+                QStringLiteral("Orca did not come to listen to the keys (its log: %1)").arg(log);
+            return false;
+        }
+        QThread::msleep(100);
+    }
+}
+
+void ScreenReader::stop()
+{
+    m_orca.reset();
+    m_speech.reset();
+}
