@@ -546,15 +546,16 @@ void X11TypingHold::beginOwnKeys()
         if (device.xtest)
             xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, device.id);
     m_passageOpen = true;
-    // A modifier another program holds down on the XTEST keyboard, whose
-    // press came to us (the application never saw it), would go with our
-    // keys (a Ctrl typed right after a trigger: our backspaces erase words,
-    // our Ctrl+V is lost): it is up while they pass, and down again behind
-    // them. The server's word counts, not the events read so far.
-    QSet<quint32> held;
-    for (quint32 keycode : xtestKeysDown())
-        if (m_isModifier && m_isModifier(keycode))
-            held << keycode;
+    // A key another program holds down on the XTEST keyboard, whose press
+    // came to us (the application never saw it), is up while our keys pass
+    // and down again behind them, as that program left it. A modifier would
+    // go with our keys (a Ctrl typed right after a trigger: our backspaces
+    // erase words, our Ctrl+V is lost). Any other key would meet ours: the V
+    // of our Ctrl+V, typed while that program still holds its V, would end
+    // that press, and the program's own release would then come to nothing,
+    // so that its V, typed again in its turn, would stay down and swallow its
+    // next press. The server's word counts, not the events read so far.
+    QSet<quint32> held = xtestKeysDown();
     // The core keyboard's are the application's already (the user's own,
     // pressed again for them): only asked about when there are any.
     if (!held.isEmpty())

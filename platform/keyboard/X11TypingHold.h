@@ -134,7 +134,7 @@ private:
     void pass(quint32 keycode, bool press);
     void send(quint32 keycode, bool press);
     QSet<quint32> keysDownOnServer();
-    // The modifiers another program holds on the XTEST keyboard, let up
+    // The keys another program holds on the XTEST keyboard, let up
     // while our own keys pass, are pressed again.
     void pressLiftedAgain();
     // The keys down on the XTEST keyboard, as the server has them.

@@ -114,6 +114,36 @@ TEST_F(X11KeyHoldTest, KeysOtherProgramsTypeAfterACaughtKeyWaitForOurs)
     EXPECT_FALSE(keyboard->holdsTyping());
 }
 
+// xdotool still holds a key it typed after the caught Space when our paste
+// goes out, and lets it go after: the key is typed once, after the paste,
+// and its next press types it again.
+TEST_F(X11KeyHoldTest, AKeyAnotherProgramHoldsWhileThePasteGoesOutIsTypedOnceAfterIt)
+{
+    ClipboardOwner owner(QStringLiteral("CLIP"));
+    ASSERT_TRUE(owner.owned());
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    hold->holdKeys({kMacSpace}, {});
+    ASSERT_TRUE(xdotool({"key", "--delay", "12", "a", "space"}));
+    ASSERT_TRUE(spaceCaught());
+    ASSERT_TRUE(xdotool({"keydown", "v"}));
+    spin(100);
+    EXPECT_EQ(entry.text(), QStringLiteral("a"));
+    ASSERT_TRUE(sender->sendPaste());
+    ASSERT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("aCLIP"); }, 5000))
+        << qPrintable(entry.text());
+    ASSERT_TRUE(xdotool({"keyup", "v"}));
+    hold->holdKeys({}, {});
+    hold->handOn(pressOf(kSpace));
+    hold->releaseTyping();
+    EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("aCLIP v"); }, 5000))
+        << qPrintable(entry.text());
+    EXPECT_TRUE(waitFor([&] { return !keyboard->holdsTyping(); }, 5000));
+    ASSERT_TRUE(xdotool({"key", "v"}));
+    EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("aCLIP vv"); }, 5000))
+        << qPrintable(entry.text());
+}
+
 // The same on the server's own keyboard device, as the user's hand types.
 TEST_F(X11KeyHoldTest, KeysTheUserTypesAfterACaughtKeyWaitForOurs)
 {
