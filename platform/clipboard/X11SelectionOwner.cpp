@@ -20,6 +20,7 @@
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -116,6 +117,9 @@ private:
     int m_chunkBytes = kChunkBytes;
 
     std::shared_ptr<OwnedContent> m_owned;
+    // Data the program with the keyboard focus fetched in the request under
+    // way: told once the requestor has been answered.
+    std::optional<qint64> m_fetchedNow;
     QList<Transfer> m_transfers;
     std::deque<EventPointer> m_deferred;
 
@@ -481,6 +485,13 @@ void X11SelectionOwner::Thread::handleRequest(const xcb_selection_request_event_
     xcb_send_event(c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&notify));
     xcb_flush(c);
+    if (m_fetchedNow) {
+        // The requestor is told before anyone hears of the fetch: keys a
+        // paste holds back until then reach it after the data.
+        XcbReply<xcb_get_input_focus_reply_t> handled(
+            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        m_callbacks.fetched(*std::exchange(m_fetchedNow, std::nullopt));
+    }
 }
 
 bool X11SelectionOwner::Thread::serve(xcb_window_t requestor, xcb_atom_t target,
@@ -541,7 +552,7 @@ bool X11SelectionOwner::Thread::serve(xcb_window_t requestor, xcb_atom_t target,
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, requestor, property, type, 8,
                         uint32_t(data.size()), data.constData());
     if (*byFocusedProgram)
-        m_callbacks.fetched(owned.changeCount);
+        m_fetchedNow = owned.changeCount;
     return true;
 }
 
@@ -561,9 +572,13 @@ void X11SelectionOwner::Thread::handlePropertyNotify(const xcb_property_notify_e
         xcb_flush(m_x.get());
         transfer.offset += length;
         transfer.deadline = QDeadlineTimer(kTransferTimeoutMs);
-        // The part of length zero ends the transfer.
-        if (length == 0)
+        // The part of length zero ends the transfer; the requestor has it
+        // before anyone hears of the fetch.
+        if (length == 0) {
+            XcbReply<xcb_get_input_focus_reply_t> handled(
+                xcb_get_input_focus_reply(m_x.get(), xcb_get_input_focus(m_x.get()), nullptr));
             finishTransfer(i, true);
+        }
         return;
     }
 }
