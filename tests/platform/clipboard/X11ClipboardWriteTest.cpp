@@ -238,6 +238,26 @@ TEST_F(X11ClipboardWrite, OnlyTheFetchOfTheProgramWithTheKeyboardIsThePastes)
         << entry.text().toStdString();
 }
 
+// A program may read the clipboard through a connection of its own to the
+// display, beside the one its windows are on (office suites do): its fetch
+// for the window that has the keyboard is the paste's.
+TEST_F(X11ClipboardWrite, AFetchThroughAnotherConnectionOfTheProgramWithTheKeyboardIsThePastes)
+{
+    const std::unique_ptr<GtkEntry> entry = GtkEntry::pastingThroughItsOwnConnection();
+    ASSERT_TRUE(entry->waitUntilReady());
+    QObject context;
+    ClipboardContent content;
+    content.setData(Ids::String, "pasted apart");
+    const qint64 count = systemClipboard.writeContent(content);
+    std::optional<bool> fetched;
+    systemClipboard.notifyWhenFetched(count, 10000, &context, [&](bool f) { fetched = f; });
+    ASSERT_EQ(runTool(QStringLiteral("xdotool"), {"key", "ctrl+v"}).exitCode, 0);
+    EXPECT_TRUE(waitFor([&] { return entry->text() == QStringLiteral("pasted apart"); }))
+        << entry->text().toStdString();
+    ASSERT_TRUE(waitFor([&] { return fetched.has_value(); }, 10000));
+    EXPECT_TRUE(*fetched);
+}
+
 TEST_F(X11ClipboardWrite, AnotherClipboardInThisProcessReadsItAsAForeignCopy)
 {
     X11Clipboard other;

@@ -27,16 +27,23 @@ GtkEntry::GtkEntry(const QString& className, const QString& initialText, bool se
                entryArguments(className, initialText, secondField, lines, shiftInsertPastes))
 {}
 
-GtkEntry::GtkEntry(Accessible)
+GtkEntry::GtkEntry(const QStringList& options, bool accessible)
     : m_script(
           QStringLiteral(TESSARINE_GTK_ENTRY_SCRIPT),
-          entryArguments(QStringLiteral("tessarine-entry"), QString(), false, false, QString()),
-          true)
+          entryArguments(QStringLiteral("tessarine-entry"), QString(), false, false, QString()) +
+              options,
+          accessible)
 {}
 
 std::unique_ptr<GtkEntry> GtkEntry::heardByScreenReader()
 {
-    return std::unique_ptr<GtkEntry>(new GtkEntry(Accessible{}));
+    return std::unique_ptr<GtkEntry>(new GtkEntry({}, true));
+}
+
+std::unique_ptr<GtkEntry> GtkEntry::pastingThroughItsOwnConnection()
+{
+    return std::unique_ptr<GtkEntry>(
+        new GtkEntry({QStringLiteral("--paste-through-own-connection")}, false));
 }
 
 std::unique_ptr<GtkEntry> GtkEntry::likeXTerm(bool selectToClipboard)

@@ -25,6 +25,9 @@ public:
     // An entry a screen reader hears, as it hears a GTK editor: its keys and
     // text reach the accessibility bus.
     static std::unique_ptr<GtkEntry> heardByScreenReader();
+    // An entry whose Ctrl+V reads the clipboard through a second connection
+    // to the display, as office suites read it.
+    static std::unique_ptr<GtkEntry> pastingThroughItsOwnConnection();
 
     // True once the window is shown and has the focus.
     bool waitUntilReady(int timeoutMs = 20000);
@@ -49,8 +52,7 @@ public:
     qint64 processId() const { return m_script.processId(); }
 
 private:
-    struct Accessible {};
-    GtkEntry(Accessible);
+    GtkEntry(const QStringList& options, bool accessible);
 
     GtkScript m_script;
     quint32 m_windowId = 0;

@@ -9,7 +9,8 @@ clipboard and serves the object's "text" under the text targets and each other
 value under the target its key names, as a browser's or file manager's copy does), "lines" (with
 --lines: the lines entered so far), "clear" (empties the fields and the lines, and puts the caret
 in the first field), "quit" (the text, then exits). With --shift-insert-pastes,
-Shift+Insert pastes the primary selection or the clipboard, as xterm does. Prints {"ready": true}
+Shift+Insert pastes the primary selection or the clipboard, as xterm does. With
+--paste-through-own-connection, Ctrl+V reads the clipboard through a second connection to the display. Prints {"ready": true}
 once its window has the keyboard focus, with the window's X11 id ("window").
 """
 import argparse
@@ -34,6 +35,9 @@ parser.add_argument("--lines", action="store_true",
 parser.add_argument("--shift-insert-pastes", choices=("primary", "clipboard"),
                     help="Shift+Insert pastes that selection, as xterm does: the primary "
                          "selection, or the clipboard with its resource selectToClipboard on")
+parser.add_argument("--paste-through-own-connection", action="store_true",
+                    help="Ctrl+V pastes the clipboard read through a second connection to the "
+                         "display, as office suites read it")
 args = parser.parse_args()
 
 GLib.set_prgname(args.class_name)
@@ -53,6 +57,7 @@ keys = []
 ready = False
 copied = []
 lines = []
+own_connection = []
 
 
 def on_activate(_entry):
@@ -80,6 +85,13 @@ def on_key(_widget, event):
         if event.state & mask:
             names.append(name)
     keys.append(Gdk.keyval_name(Gdk.keyval_to_lower(event.keyval)) + " " + "+".join(names))
+    if args.paste_through_own_connection and event.keyval in (Gdk.KEY_v, Gdk.KEY_V) \
+            and event.state & Gdk.ModifierType.CONTROL_MASK:
+        if not own_connection:
+            own_connection.append(Gdk.Display.open(Gdk.Display.get_default().get_name()))
+        Gtk.Clipboard.get_for_display(own_connection[0], Gdk.SELECTION_CLIPBOARD) \
+            .request_text(paste_text)
+        return True
     if args.shift_insert_pastes and event.keyval in (Gdk.KEY_Insert, Gdk.KEY_KP_Insert) \
             and event.state & Gdk.ModifierType.SHIFT_MASK:
         selection = Gdk.SELECTION_PRIMARY if args.shift_insert_pastes == "primary" \
