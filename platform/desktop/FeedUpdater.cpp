@@ -12,6 +12,8 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace {
 
 const QString feedKey = QStringLiteral("SUFeedURL");
@@ -68,7 +70,14 @@ double FeedUpdater::updateCheckInterval() const
 
 void FeedUpdater::setUpdateCheckInterval(double seconds)
 {
-    m_settings->setDouble(intervalKey, seconds);
+    // The interval keeps the type it is stored with: an integer (as the first
+    // run writes it) stays one while the seconds are whole, a real stays real.
+    const bool storedReal = m_settings->object(intervalKey).typeId() == QMetaType::Double;
+    const bool whole = std::trunc(seconds) == seconds && std::abs(seconds) < 1e15;
+    if (whole && !storedReal)
+        m_settings->setInteger(intervalKey, qint64(seconds));
+    else
+        m_settings->setDouble(intervalKey, seconds);
 }
 
 QDateTime FeedUpdater::lastUpdateCheckDate() const

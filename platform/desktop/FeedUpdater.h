@@ -12,7 +12,8 @@ class DesktopApplications;
 // sparkle:shortVersionString, on the item or its enclosure, and a link).
 // Its settings live in the settings store: "SUFeedURL" (the feed's http or
 // https address; none: no check is made), "SUEnableAutomaticChecks",
-// "SUScheduledCheckInterval" (seconds, 86400 when unset) and "SULastCheckTime".
+// "SUScheduledCheckInterval" (seconds, 86400 when unset; written with the type
+// it is stored with, an integer when unset) and "SULastCheckTime".
 // A newer version is announced in an alert whose first button opens the
 // version's web page in the browser.
 class FeedUpdater : public Updater {

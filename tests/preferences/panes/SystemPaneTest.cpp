@@ -7,6 +7,7 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
 #include "platform/desktop/AutostartLoginItem.h"
+#include "platform/desktop/FeedUpdater.h"
 #include "preferences/system/SystemPane.h"
 #include "preferences/system/WebServiceAddressFields.h"
 #include "tests/fakes/FakeDriveShare.h"
@@ -23,6 +24,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -41,7 +43,7 @@ protected:
             SystemPaneServices services{
                 {settings, guiUpdates, alert, desktopApps, systemClipboard}};
             services.loginItem = &loginItem;
-            services.updater = &updater;
+            services.updater = feedUpdater ? static_cast<Updater*>(feedUpdater.get()) : &updater;
             services.drive = withDrive ? &drive : nullptr;
             services.shareDroppedFile = shareDroppedFile;
             services.showInTaskbar = [this](bool shown) { taskbar << shown; };
@@ -85,6 +87,8 @@ protected:
     }
 
     FakeUpdater updater;
+    // When set, the pane drives this one, on the settings, instead.
+    std::unique_ptr<FeedUpdater> feedUpdater;
     bool withDrive = true;
     std::function<bool(const QString&)> shareDroppedFile;
     FakeDriveShare drive{dir.filePath(QStringLiteral("Drive"))};
@@ -138,6 +142,42 @@ TEST_F(SystemPaneTest, IntervalsSelectTheirItem)
                                             {2629800, 2}, {2629801, 0}, {86400.9, 0}};
     for (const auto& [seconds, index] : cases)
         EXPECT_EQ(SystemPane::intervalIndex(seconds), index) << seconds;
+}
+
+// Choosing in "Check:" writes the interval with the type the settings file
+// holds it with: the first run's integer stays an integer.
+TEST_F(SystemPaneTest, ChoosingAnIntervalKeepsTheTypeOfTheStoredInterval)
+{
+    const QString key = QStringLiteral("SUScheduledCheckInterval");
+    const struct {
+        const char* name;
+        QVariant stored;
+        const char* written;
+    } cases[] = {
+        {"an integer", QVariant(qint64(604800)), "integer"},
+        {"nothing", QVariant(), "integer"},
+        {"a real", QVariant(604800.0), "real"},
+    };
+    feedUpdater =
+        std::make_unique<FeedUpdater>(&settings, &presenter, &desktopApps, QStringLiteral("1.0"));
+    settings.setBool(QStringLiteral("SUEnableAutomaticChecks"), true);
+    static const QRegularExpression stored(
+        QStringLiteral("<key>SUScheduledCheckInterval</key>\\s*<(\\w+)>([^<]*)<"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.setObject(key, c.stored);
+        pane();
+        m_pane->updaterMenu()->setCurrentIndex(0);
+        Q_EMIT m_pane->updaterMenu()->activated(0);
+        settings.synchronize();
+        QFile file(settings.filePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch match = stored.match(QString::fromUtf8(file.readAll()));
+        ASSERT_TRUE(match.hasMatch());
+        EXPECT_EQ(match.captured(1), QLatin1String(c.written));
+        EXPECT_EQ(match.captured(2).toDouble(), 86400.0);
+        EXPECT_EQ(feedUpdater->updateCheckInterval(), 86400.0);
+    }
 }
 
 TEST_F(SystemPaneTest, UpdateControlsDriveTheUpdater)
