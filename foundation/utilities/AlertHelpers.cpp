@@ -25,6 +25,12 @@ void showMessageAlert(Alert& alert, const QString& text, QWidget* window)
         window);
 }
 
+void showSuccessAlert(Alert& alert, const QString& title, const QString& text, QWidget* window)
+{
+    run(alert, AlertRequest{title, text, {QStringLiteral("OK")}, AlertStyle::Informational, {}},
+        window);
+}
+
 bool showConfirmAlert(Alert& alert, const QString& title, const QString& text,
                       const QString& firstButton, const QString& secondButton, QWidget* window)
 {

@@ -14,6 +14,10 @@ class QWidget;
 void showAlert(Alert& alert, const QString& title, const QString& text, QWidget* window = nullptr);
 // A message without a title of its own, one "OK" button.
 void showMessageAlert(Alert& alert, const QString& text, QWidget* window = nullptr);
+// A message that reports a success (informational, not a warning), one "OK"
+// button; `title` may be empty.
+void showSuccessAlert(Alert& alert, const QString& title, const QString& text,
+                      QWidget* window = nullptr);
 // A warning with two buttons; true exactly when the first button was chosen.
 bool showConfirmAlert(Alert& alert, const QString& title, const QString& text,
                       const QString& firstButton, const QString& secondButton,

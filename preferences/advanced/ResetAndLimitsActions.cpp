@@ -59,7 +59,7 @@ void ResetAndLimitsActions::resetSettings()
         settings.setObject(DefaultsKey::scripts, scripts);
     settings.synchronize();
     Q_EMIT m_services.guiUpdates.clipLimitChanged();
-    m_services.alert.run(AlertRequest{QString(), kSettingsReset, {QStringLiteral("OK")}});
+    showSuccessAlert(m_services.alert, QString(), kSettingsReset);
 }
 
 void ResetAndLimitsActions::resetScripts()

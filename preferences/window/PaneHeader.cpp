@@ -117,7 +117,8 @@ void PaneHeader::onCopyClicked()
     ClipboardContent content;
     content.setString(ClipboardType::String, versionForCopy());
     m_services.systemClipboard.writeContent(content);
-    showAlert(m_services.alert, QStringLiteral("Tessarine"), AlertText::VersionNumberCopied, this);
+    showSuccessAlert(m_services.alert, QStringLiteral("Tessarine"), AlertText::VersionNumberCopied,
+                     this);
 }
 
 QString versionForCopy()

@@ -120,7 +120,7 @@ void BackupCommandsController::exportDone(const ClipSetFolderWriteReport& report
                  counted(report.clips, "clip", "clips"), QDir::toNativeSeparators(folder));
     m_busy.stopAnimation();
     if (report.succeeded()) {
-        showMessageAlert(m_alert,
+        showSuccessAlert(m_alert, QString(),
                          QString(AlertText::ClipsExported) + QStringLiteral("\n\n") + written);
     } else if (report.completed) {
         showAlert(m_alert, BackupText::Warning,
@@ -181,8 +181,9 @@ void BackupCommandsController::importAllDataDone(const FolderImportReport& repor
 {
     m_busy.hideBusy();
     if (report.refused() == 0)
-        showMessageAlert(m_alert, QString(AlertText::AllDataImported) + QStringLiteral("\n\n") +
-                                      importedLine(report));
+        showSuccessAlert(m_alert, QString(),
+                         QString(AlertText::AllDataImported) + QStringLiteral("\n\n") +
+                             importedLine(report));
     else
         showAlert(m_alert, BackupText::Warning,
                   QStringLiteral("%1 %2 could not be imported:\n%3")
@@ -288,7 +289,7 @@ void BackupCommandsController::showOldImportResult(bool history, int ending, int
         summary += QStringLiteral(" %1 held no image, text or link.")
                        .arg(counted(withoutClip, "record", "records"));
     if (refused == 0)
-        showMessageAlert(m_alert,
+        showSuccessAlert(m_alert, QString(),
                          QString(AlertText::AllDataImported) + QStringLiteral("\n\n") + summary);
     else
         showAlert(m_alert, BackupText::Warning,

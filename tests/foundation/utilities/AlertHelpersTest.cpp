@@ -28,6 +28,20 @@ TEST(AlertHelpersTest, MessageAlertHasNoTitle)
     EXPECT_EQ(presenter.requests.front().informativeText, QStringLiteral("Exported successfully"));
 }
 
+// A message that reports a success carries no warning sign.
+TEST(AlertHelpersTest, ASuccessIsInformationalWithOneOk)
+{
+    FakeAlertPresenter presenter;
+    Alert alert(&presenter, nullptr);
+    showSuccessAlert(alert, QString(), QStringLiteral("All data imported successfully."));
+    ASSERT_EQ(presenter.requests.size(), 1);
+    const AlertRequest& request = presenter.requests.front();
+    EXPECT_TRUE(request.messageText.isEmpty());
+    EXPECT_EQ(request.informativeText, QStringLiteral("All data imported successfully."));
+    EXPECT_EQ(request.buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_EQ(request.style, AlertStyle::Informational);
+}
+
 TEST(AlertHelpersTest, ConfirmIsTrueOnlyForTheFirstButton)
 {
     FakeAlertPresenter presenter;

@@ -213,5 +213,7 @@ TEST_F(GeneralTextFieldsTest, TheVersionIsShownWithItsBuildAndCopiedAsOneText)
     EXPECT_EQ(written.string(QStringLiteral("public.utf8-plain-text")),
               QStringLiteral("2.5.1/731"));
     EXPECT_EQ(alertTexts(), QStringList{QStringLiteral("Tessarine|Version Number Copied")});
+    // It reports a success: no warning sign.
+    EXPECT_EQ(presenter.requests.first().style, AlertStyle::Informational);
     qApp->setProperty("buildVersion", QVariant());
 }

@@ -54,6 +54,7 @@ protected:
         automatic = std::make_unique<AutomaticBackup>(*stack, *settings);
         alerts.responder = [this](const AlertRequest& request) {
             asked.append(request.messageText + "|" + request.informativeText);
+            styles.append(request.style);
             return AlertAnswer{answer};
         };
     }
@@ -114,6 +115,7 @@ protected:
     std::unique_ptr<AutomaticBackup> automatic;
     std::unique_ptr<AdvancedPane> m_pane;
     QStringList asked;
+    QList<AlertStyle> styles;
     int answer = 0;
     int resets = 0;
     int historyClears = 0;
@@ -307,6 +309,9 @@ TEST_F(AdvancedPaneTest, ResetAsksFirstAndKeepsClipsExclusionsAndScripts)
     ASSERT_EQ(asked.size(), 2);
     EXPECT_TRUE(asked.back().startsWith("|Settings reset to default."))
         << asked.back().toStdString();
+    // The question warns; the outcome reports a success.
+    EXPECT_EQ(styles.mid(styles.size() - 2),
+              (QList<AlertStyle>{AlertStyle::Warning, AlertStyle::Informational}));
 
     // Only Reset Scripts empties the scripts, and only after "Ok".
     answer = 1;

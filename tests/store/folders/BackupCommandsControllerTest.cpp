@@ -52,6 +52,7 @@ protected:
         alerts.responder = [this](const AlertRequest& request) {
             // What the alert says and what was on disk at that moment.
             shown.append(request.messageText + "|" + request.informativeText);
+            styles.append(request.style);
             filesWhenAlerted = tree(folder.path());
             return AlertAnswer{};
         };
@@ -73,6 +74,9 @@ protected:
     std::unique_ptr<BackupCommandsController> commands;
     QList<BackupModeState> states;
     QStringList shown;
+    // A message that reports a success is informational; one that reports a
+    // fault, a warning.
+    QList<AlertStyle> styles;
     QMap<QString, QByteArray> filesWhenAlerted;
 };
 
@@ -96,6 +100,7 @@ TEST_F(BackupCommandsControllerTest, ExportReportsSuccessOnlyOnceEverythingIsWri
     EXPECT_EQ(shown.front(),
               QString("|Clips exported successfully\n\n3 clip sets and 1 clip written to \"%1\".")
                   .arg(run));
+    EXPECT_EQ(styles.front(), AlertStyle::Informational);
     // Every file was complete when the success was shown.
     const QMap<QString, QByteArray> written = tree(run);
     for (auto it = written.cbegin(); it != written.cend(); ++it)
@@ -165,6 +170,7 @@ TEST_F(BackupCommandsControllerTest, ImportAllDataReportsWhatItImportedAndRefuse
     EXPECT_EQ(shown.front(),
               "Warning|1 clip set and 1 clip imported. 1 file could not be imported:\n"
               "Notes/Clip1.qzn: its data dictionary holds no data");
+    EXPECT_EQ(styles.front(), AlertStyle::Warning);
     EXPECT_TRUE(takePosted().contains("clipSetsImported"));
     EXPECT_EQ(busy.steps, (QStringList{"show:Importing Clipset and Clips Please Wait.", "hide"}));
 
@@ -174,6 +180,7 @@ TEST_F(BackupCommandsControllerTest, ImportAllDataReportsWhatItImportedAndRefuse
     ASSERT_TRUE(finished());
     EXPECT_EQ(shown.constLast(),
               "|All data imported successfully.\n\n1 clip set and 1 clip imported.");
+    EXPECT_EQ(styles.constLast(), AlertStyle::Informational);
 }
 
 TEST_F(BackupCommandsControllerTest, ImportFromALocationWithNothingThere)
@@ -271,6 +278,7 @@ TEST_F(BackupCommandsControllerTest, ThePreviousGenerationsClips)
     commands->startImportOldHistory();
     ASSERT_TRUE(finished());
     EXPECT_EQ(shown.constLast(), "|All data imported successfully.\n\n1 clip imported.");
+    EXPECT_EQ(styles.constLast(), AlertStyle::Informational);
     EXPECT_TRUE(takePosted().contains("clipSetsImported"));
 
     busy.steps.clear();
