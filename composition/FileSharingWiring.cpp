@@ -11,7 +11,6 @@
 #include "platform/drive/ConfiguredDrive.h"
 
 #include <QApplication>
-#include <QDebug>
 
 #include <memory>
 #include <utility>
@@ -51,7 +50,6 @@ void plugFileSharingIntoShell(FileSharing& sharing, const FileSharingDeps& deps,
     services.copyURL = [engine](const QUrl& link) { engine->copyURL(link); };
     services.openUrl = [desktopApps](const QUrl& page) { desktopApps->openUrl(page); };
     windows.shareFile = [services](const QString& path, std::function<void(bool)> ended) {
-        qInfo().noquote() << "File to share:" << path;
         // A window of its own for each share; it goes when it is closed.
         auto* window = new FileSharingWindow(services);
         if (ended) {

@@ -1,5 +1,6 @@
 #include "app/sharing/FileSharingWindow.h"
 
+#include "foundation/controls/WindowCloseKeys.h"
 #include "foundation/utilities/SharedLinkExpiry.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -77,6 +78,7 @@ FileSharingWindow::FileSharingWindow(const FileSharingServices& services, QWidge
     clipToPaintedShapeWithoutCompositor(this);
     setObjectName(QStringLiteral("FileSharingWindow"));
     setWindowTitle(QStringLiteral("Share File"));
+    closeOnKeys(this, ClosingKeys::CtrlWAndEscape);
 
     auto* background = new RoundedBackground(this);
     background->setAutoFillBackground(false);

@@ -43,8 +43,9 @@ struct FileSharingServices {
 // follows the upload above 30, and shows 100 when the link is asked for.
 // Cancel is honoured between all steps: the copy is removed, and no link is
 // made after "Canceled file sharing." is shown. Packing and transfers run on
-// a worker; the window is changed on the GUI thread only. The window deletes
-// itself when closed; nothing needs to keep it.
+// a worker; the window is changed on the GUI thread only. Done, Ctrl+W and
+// Escape close it; closed while a share runs, that share is cancelled. The
+// window deletes itself when closed; nothing needs to keep it.
 class FileSharingWindow : public QWidget {
     Q_OBJECT
 public:

@@ -37,15 +37,12 @@ AppFolders::Roots AppFolders::standardRoots(const QString& driveContainer)
 QString AppFolders::appSupportFolder() const
 {
     const QString path = QDir(m_roots.dataHome).filePath(QString::fromLatin1(kFolderName));
-    if (QFileInfo(path).isDir()) {
-        qInfo("exist application support: %s", qPrintable(path));
+    if (QFileInfo(path).isDir())
         return path;
-    }
     if (!QDir().mkpath(path)) {
         qWarning("An error occured: cannot create %s", qPrintable(path));
         return QString();
     }
-    qInfo("application support: %s", qPrintable(path));
     return path;
 }
 

@@ -23,9 +23,8 @@ public:
     // The folders of this user's session (QStandardPaths and the environment).
     static Roots standardRoots(const QString& driveContainer = QString());
 
-    // The program's own data folder, created with its parents when missing.
-    // Prints "exist application support: " or "application support: " and the
-    // path; an empty path (after one console line) when it cannot be created.
+    // The program's own data folder, created with its parents when missing;
+    // an empty path (after one console line) when it cannot be created.
     QString appSupportFolder() const;
 
     // Makes sure the "Documents" folder of the drive container exists. True

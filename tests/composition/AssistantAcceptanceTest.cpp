@@ -215,7 +215,8 @@ TEST_F(AssistantAcceptance, TheAIHotKeyShowsHidesAndReloadsTheChatPage)
     ASSERT_TRUE(app.terminate());
     writeSettings({{QString(DefaultsKey::AIChatPageAddress), server.url("/chat").toString()}});
     TessarineProcess again;
-    launch(again);
+    ASSERT_TRUE(again.start(true));
+    ASSERT_FALSE(again.waitForTrayIcon().isEmpty()) << "no tray icon appeared";
 
     // The chat window is the web helper's, a child of the program.
     const auto helper = [&]() -> qint64 {
@@ -241,6 +242,9 @@ TEST_F(AssistantAcceptance, TheAIHotKeyShowsHidesAndReloadsTheChatPage)
                      .filter(QStringLiteral("libQt6WebEngineCore.so"))
                      .isEmpty());
     EXPECT_TRUE(X11Probe::visibleWindowsOf(again.pid()).isEmpty());
+    // Nothing on the console of where the chat keeps its data.
+    EXPECT_FALSE(again.errorOutput().contains("application support"))
+        << again.errorOutput().constData();
 
     xdotool({QStringLiteral("key"), QStringLiteral("super+a")});
     ASSERT_TRUE(waitFor([&] { return !shown(); }, 10000));

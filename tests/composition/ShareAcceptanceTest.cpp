@@ -230,19 +230,17 @@ TEST_F(ShareAcceptanceTest, ANewUserSetsAShareServerSharesAFolderAndTheCopyGoesW
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), chooser});
     ASSERT_TRUE(typeText(folder));
     screenshot(QStringLiteral("share-chooser.png"));
-    // The first Return may only close the name field's completions.
+    // The first Return may only close the name field's completions; once the
+    // dialog has taken the folder it goes, and the sharing window comes.
+    const QStringList dialogShown = windowsNamed(QStringLiteral("^Share File$"), app.pid());
     bool chosen = false;
     for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
         ASSERT_TRUE(key(QStringLiteral("Return")));
         chosen = waitFor(
-            [&] {
-                return app.errorOutput().contains(
-                    QStringLiteral("File to share: %1\n").arg(folder).toUtf8());
-            },
+            [&] { return windowsNamed(QStringLiteral("^Share File$"), app.pid()) != dialogShown; },
             1500);
     }
-    ASSERT_TRUE(chosen) << "the file dialog did not take the folder: "
-                        << app.errorOutput().constData();
+    ASSERT_TRUE(chosen) << "the file dialog did not take the folder";
 
     // The sharing window walks its steps to the link, the clipboard's text;
     // pictures of the screen are taken all along and read afterwards.
@@ -265,6 +263,8 @@ TEST_F(ShareAcceptanceTest, ANewUserSetsAShareServerSharesAFolderAndTheCopyGoesW
         },
         60000);
     ASSERT_TRUE(linked) << "clipboard: " << link.toStdString();
+    // The console names none of the user's files.
+    EXPECT_FALSE(app.errorOutput().contains(folder.toUtf8())) << app.errorOutput().constData();
     // The sharing window: the smallest window of that title (the file dialog
     // is gone by now) that is more than an icon.
     QRect sharing;

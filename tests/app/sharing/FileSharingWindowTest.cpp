@@ -10,6 +10,7 @@
 #include "platform/drive/LocalFolderDrive.h"
 #include "platform/drive/WebDavDrive.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -232,6 +234,32 @@ TEST_F(FileSharingWindowTest, LinkBecomesNewestClipClipboardTextAndOneListedEntr
     window->doneButton()->click();
     EXPECT_TRUE(waitFor([&] { return !closing || !closing->isVisible(); }));
     EXPECT_EQ(console.lines(), QStringList());
+}
+
+// The result closes on Ctrl+W and on Escape, as the program's other windows
+// do, not only by Done.
+TEST_F(FileSharingWindowTest, TheResultClosesOnCtrlWAndOnEscape)
+{
+    const QString item = makeFolder(QStringLiteral("Keys"), 1);
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Escape", Qt::Key_Escape, Qt::NoModifier},
+                {"Ctrl+W", Qt::Key_W, Qt::ControlModifier}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        FileSharingWindow* window = nullptr;
+        ASSERT_EQ(share(item, &window), State::done);
+        QPointer<FileSharingWindow> shown(window);
+        window->activateWindow();
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == window->doneButton(); }))
+            << "the keyboard is not on Done";
+        QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
+        EXPECT_TRUE(waitFor([&] { return !shown; }));
+        if (shown)
+            delete window;
+    }
 }
 
 TEST_F(FileSharingWindowTest, SecondShareOfOneNameKeepsTheFirstCopy)

@@ -13,6 +13,7 @@
 #include "X11Probe.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -205,17 +206,26 @@ protected:
         }
     }
 
-    // The files the application took up, as its console names them.
-    static QStringList takenUp(TessarineProcess& app)
+    // The archives the application's shares put in its drive (a folder of
+    // its own while no share server is set), by name: a file it took up is
+    // packed as "<name>.zip" in a folder of its share's own.
+    static QStringList sharedArchives()
     {
-        QStringList paths;
-        static const QRegularExpression line(QStringLiteral("^File to share: (.*)$"));
-        for (const QString& text : QString::fromUtf8(app.errorOutput()).split(QLatin1Char('\n'))) {
-            const QRegularExpressionMatch match = line.match(text);
-            if (match.hasMatch())
-                paths << match.captured(1);
-        }
-        return paths;
+        QStringList names;
+        QDirIterator found(TestSession::instance().dataHome() +
+                               QStringLiteral("/Tessarine/Drive/Documents"),
+                           {QStringLiteral("*.zip")}, QDir::Files, QDirIterator::Subdirectories);
+        while (found.hasNext())
+            names << found.nextFileInfo().fileName();
+        names.sort();
+        return names;
+    }
+    static QStringList archivesOf(QStringList names)
+    {
+        for (QString& name : names)
+            name = QFileInfo(name).completeBaseName() + QStringLiteral(".zip");
+        names.sort();
+        return names;
     }
 
     QTemporaryDir scratch;
@@ -266,9 +276,12 @@ TEST_F(ShareHelpersProgramTest, TheInstalledOpenWithEntryHandsEachFileToTheAppli
     for (const Signal& s : watch.seen(QStringLiteral("fileSharedAccepted")))
         answered << s.object;
     EXPECT_EQ(answered, posted);
-    // The last console line may still be half written: wait for whole lines.
-    EXPECT_TRUE(waitFor([&] { return takenUp(app) == expected; }));
-    EXPECT_EQ(takenUp(app), expected);
+    const QStringList archives = archivesOf({"a b.txt", "ü#%.txt", "folder"});
+    EXPECT_TRUE(waitFor([&] { return sharedArchives() == archives; }));
+    EXPECT_EQ(sharedArchives(), archives);
+    // The console names none of the user's files.
+    EXPECT_FALSE(app.errorOutput().contains(QFile::encodeName(folder)))
+        << app.errorOutput().constData();
     EXPECT_TRUE(app.terminate());
 }
 
@@ -304,8 +317,9 @@ TEST_F(ShareHelpersProgramTest, TheUsersOwnEntriesAndScriptsStartTheHelpersBesid
     const QStringList expected{at(QStringLiteral("folder")), at(QStringLiteral("c.txt")),
                                at(QStringLiteral("-dash.txt")), at(QStringLiteral("a b.txt"))};
     EXPECT_EQ(decodedObjects(watch.seen(QStringLiteral("fileShared"))), expected);
-    EXPECT_TRUE(waitFor([&] { return takenUp(app).size() == 4; }));
-    EXPECT_EQ(takenUp(app), expected);
+    const QStringList archives = archivesOf({"folder", "c.txt", "-dash.txt", "a b.txt"});
+    EXPECT_TRUE(waitFor([&] { return sharedArchives() == archives; }));
+    EXPECT_EQ(sharedArchives(), archives);
     EXPECT_TRUE(app.terminate());
 }
 
@@ -333,9 +347,8 @@ TEST_F(ShareHelpersProgramTest, TheActionSkipsWhatIsNoFileAndTheShareStopsThere)
                                              "\"http://example.com/c.txt\": not a file of this "
                                              "machine.\n")))
         << said.toStdString();
-    ASSERT_TRUE(waitFor([&] { return takenUp(app).size() == 2; }));
-    EXPECT_EQ(takenUp(app),
-              QStringList({at(QStringLiteral("folder")), at(QStringLiteral("-dash.txt"))}));
+    ASSERT_TRUE(waitFor([&] { return sharedArchives().size() == 2; }));
+    EXPECT_EQ(sharedArchives(), archivesOf({"folder", "-dash.txt"}));
 
     // The share ends at the first argument that is no file, with its alert.
     std::unique_ptr<QProcess> share = startHelper(QStringLiteral("tessarine-share"), arguments);
@@ -344,10 +357,8 @@ TEST_F(ShareHelpersProgramTest, TheActionSkipsWhatIsNoFileAndTheShareStopsThere)
     EXPECT_EQ(share->exitCode(), 1);
     EXPECT_TRUE(share->readAllStandardError().contains(
         "tessarine-share: \"fifo\" was not shared: a FIFO, not a file or folder.\n"));
-    ASSERT_TRUE(waitFor([&] { return takenUp(app).size() == 3; }));
-    EXPECT_EQ(takenUp(app),
-              QStringList({at(QStringLiteral("folder")), at(QStringLiteral("-dash.txt")),
-                           at(QStringLiteral("folder"))}));
+    ASSERT_TRUE(waitFor([&] { return sharedArchives().size() == 3; }));
+    EXPECT_EQ(sharedArchives(), archivesOf({"folder", "-dash.txt", "folder"}));
     EXPECT_TRUE(app.terminate());
 }
 
@@ -388,7 +399,7 @@ TEST_F(ShareHelpersProgramTest, ARefusedFileIsNamedWithItsReasonInTheAlertAndOnT
         EXPECT_FALSE(said.contains(QStringLiteral("conform"))) << said.toStdString();
     }
     qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
-    EXPECT_TRUE(takenUp(app).isEmpty());
+    EXPECT_TRUE(sharedArchives().isEmpty());
     EXPECT_TRUE(app.terminate());
 }
 

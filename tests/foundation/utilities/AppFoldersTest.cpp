@@ -38,7 +38,9 @@ AppFolders foldersIn(const QString& root, const QString& container = QString())
 
 } // namespace
 
-TEST(AppFoldersTest, AppSupportFolderIsCreatedOnceAndSaysSo)
+// The folder is made when it is missing; its path, a folder of the user's,
+// is never printed: the console holds faults only.
+TEST(AppFoldersTest, AppSupportFolderIsCreatedOnceWithoutAWord)
 {
     const QString root = freshRoot(QStringLiteral("support"));
     const AppFolders folders = foldersIn(root);
@@ -54,9 +56,7 @@ TEST(AppFoldersTest, AppSupportFolderIsCreatedOnceAndSaysSo)
     EXPECT_EQ(first, root + QStringLiteral("/data/Tessarine"));
     EXPECT_EQ(second, first);
     EXPECT_TRUE(QFileInfo(first).isDir());
-    ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("application support: ")));
-    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("exist application support: ")));
+    EXPECT_EQ(messages, QStringList());
 }
 
 TEST(AppFoldersTest, AppSupportFolderThatCannotBeMadeIsEmpty)
