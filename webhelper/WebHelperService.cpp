@@ -8,6 +8,7 @@
 #include "platform/core/Settings.h"
 #include "platform/web/WebHelperChannel.h"
 #include "platform/web/WebHelperProtocol.h"
+#include "platform/x11/WindowGeometry.h"
 #include "webhelper/EmbeddedPage.h"
 
 #include <QEvent>
@@ -191,11 +192,26 @@ SvgPageProfile& WebHelperService::svgPages()
 
 bool WebHelperService::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_chat && watched == m_chat.get() &&
-        (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
-        const QRect frame = m_chat->geometry();
-        m_channel.send(P::kChatVisible, {{P::kVisible, event->type() == QEvent::Show},
-                                         {P::kFrame, P::frameToJson(frame)}});
+    if (!m_chat || watched != m_chat.get())
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Close:
+        // Where the user left the window is read from the window itself,
+        // while it still shows: the window manager's last move may not have
+        // reached us as an event yet (a busy machine, a hot key pressed
+        // right after the move).
+        m_chatClosedAt = windowGeometryOnScreen(m_chat->winId());
+        break;
+    case QEvent::Show:
+    case QEvent::Hide: {
+        const bool shown = event->type() == QEvent::Show;
+        const QRect frame = !shown && m_chatClosedAt ? *m_chatClosedAt : m_chat->geometry();
+        m_chatClosedAt.reset();
+        m_channel.send(P::kChatVisible, {{P::kVisible, shown}, {P::kFrame, P::frameToJson(frame)}});
+        break;
+    }
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 #include <QRect>
 
 #include <memory>
+#include <optional>
 
 class AiChatWindow;
 class EmbeddedPage;
@@ -41,6 +42,9 @@ private:
     // Holds the chat page's address as the program sends it; never written.
     std::unique_ptr<Settings> m_chatSettings;
     std::unique_ptr<AiChatWindow> m_chat;
+    // Where the chat window was as it was closed, asked of the window system
+    // while it still showed.
+    std::optional<QRect> m_chatClosedAt;
     SvgPageProfile* m_svgPages = nullptr;
     QHash<int, QPointer<EmbeddedPage>> m_pages;
     QHash<int, QPointer<SvgEditor>> m_windows;

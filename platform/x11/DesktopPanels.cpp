@@ -73,17 +73,6 @@ QList<xcb_window_t> treeWindows(const XcbConnection& x)
     return found;
 }
 
-std::optional<QRect> rootFrame(const XcbConnection& x, xcb_window_t window)
-{
-    XcbReply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(x.get(), xcb_get_geometry(x.get(), window), nullptr));
-    XcbReply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
-        x.get(), xcb_translate_coordinates(x.get(), window, x.root(), 0, 0), nullptr));
-    if (!geometry || !origin)
-        return std::nullopt;
-    return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-}
-
 } // namespace
 
 QList<QRect> strutBands(const QList<quint32>& strut, const QSize& root)
@@ -174,7 +163,8 @@ QList<QRect> panels(const XcbConnection& x)
             xcb_get_property_reply(x.get(), asked.at(i).whole, nullptr));
         const QList<quint32> types = values32(type.get());
         if (types.contains(dock)) {
-            if (const std::optional<QRect> frame = rootFrame(x, windows.at(i));
+            if (const std::optional<QRect> frame =
+                    X11Windows::rootGeometry(x.get(), x.root(), windows.at(i));
                 frame && !frame->isEmpty())
                 result << *frame;
         }

@@ -256,6 +256,21 @@ bool madeByFocusedProgram(const XcbConnection& x, xcb_window_t window)
     return !focusedProcess || !makerProcess || *focusedProcess == *makerProcess;
 }
 
+std::optional<QRect> rootGeometry(xcb_connection_t* connection, xcb_window_t root,
+                                  xcb_window_t window)
+{
+    const xcb_get_geometry_cookie_t size = xcb_get_geometry(connection, window);
+    const xcb_translate_coordinates_cookie_t place =
+        xcb_translate_coordinates(connection, window, root, 0, 0);
+    const XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, size, nullptr));
+    const XcbReply<xcb_translate_coordinates_reply_t> origin(
+        xcb_translate_coordinates_reply(connection, place, nullptr));
+    if (!geometry || !origin)
+        return std::nullopt;
+    return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+}
+
 bool focusIsOwn(const XcbConnection& x, const OwnWindows& own)
 {
     if (!own.mask)

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QRect>
 #include <QString>
 
 #include <xcb/xcb.h>
@@ -79,6 +80,10 @@ struct OwnWindows {
 };
 // None without a GUI connection.
 OwnWindows ownWindows();
+// Where the window's own area is, in pixels of `root`, as the server has it
+// now; none for a window it doesn't know.
+std::optional<QRect> rootGeometry(xcb_connection_t* connection, xcb_window_t root,
+                                  xcb_window_t window);
 // Whether the window with the input focus, asked on `x`, is one of them.
 bool focusIsOwn(const XcbConnection& x, const OwnWindows& own);
 

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace {
 
 QColor screenPixel(const QPoint& global)
@@ -150,18 +152,24 @@ TEST_F(WebHelperX11Test, TheChatWindowIsTheHelpersAndComesBackWhereItWasLeft)
     EXPECT_TRUE(waitFor([&] { return QDir(chat.storageFolder).exists(); }));
 
     // Moved by the user, hidden with the hot key: nothing shows, the helper
-    // goes; shown again, the window is where it was left.
+    // goes; shown again, the window is where it was left. The helper hears
+    // of the move from the X server on its own time, which a busy machine
+    // may put off past the hot key: here it is held still from before the
+    // move until the hot key's command waits for it, so that it reads the
+    // command before the move's event.
+    ASSERT_EQ(::kill(pid_t(first), SIGSTOP), 0);
     ASSERT_TRUE(xdotool({QStringLiteral("windowmove"), QString::number(windows.first().id),
                          QStringLiteral("70"), QStringLiteral("90")}));
-    ASSERT_TRUE(waitFor([&] {
+    const bool moved = waitFor([&] {
         windows = X11Probe::visibleWindowsOf(first);
         return !windows.isEmpty() && windows.first().geometry.topLeft() == QPoint(70, 90);
-    }));
-    const QRect left = windows.first().geometry;
-    // The helper hears of the move from the X server, on its own time; a
-    // user's hot key comes long after.
-    waitFor([] { return false; }, 500);
+    });
+    const QRect left = windows.value(0).geometry;
     client.toggleChatWindow(chat);
+    // The command is written to the helper's channel before it runs again.
+    waitFor([] { return false; }, 300);
+    ASSERT_EQ(::kill(pid_t(first), SIGCONT), 0);
+    ASSERT_TRUE(moved) << "the window manager did not move the window";
     EXPECT_TRUE(windowsOf(first, 0, 10000).isEmpty());
     ASSERT_TRUE(waitFor([&] { return !ended.isEmpty(); }, 15000));
     client.toggleChatWindow(chat);
