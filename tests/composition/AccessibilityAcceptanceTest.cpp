@@ -73,8 +73,7 @@ TEST_F(AccessibilityAcceptanceTest, TheMainRoadThroughTheAccessibilityTree)
 {
     QVariantMap settings = returningUser();
     settings.insert(QString(DefaultsKey::ShowImageClip), true);
-    // The test session's window manager keeps Super+E: the emoji picker is
-    // on Super+Shift+E.
+    // The emoji picker recorded on Super+Shift+E.
     settings.insert(QString(HotKeyID::TessarineEmojiHotKey),
                     KeyCombo::make(14, CarbonControlKey | CarbonShiftKey)->archived());
     settings.insert(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Right"));

@@ -20,9 +20,7 @@ class EmojiAcceptanceTest : public ProgramTest {};
 
 TEST_F(EmojiAcceptanceTest, TheHotKeyTogglesThePickerWhichTakesTheTyping)
 {
-    // The test session's window manager keeps Super+E (openbox's default
-    // configuration starts a file manager with it), so the emoji hot key is
-    // recorded on Super+Shift+E here.
+    // A user who recorded the emoji hot key on Super+Shift+E.
     QVariantMap settings = returningUser();
     settings.insert(QString(HotKeyID::TessarineEmojiHotKey),
                     KeyCombo::make(14, CarbonControlKey | CarbonShiftKey)->archived());

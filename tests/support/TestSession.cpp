@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,24 @@
 #include <unistd.h>
 
 namespace {
+
+void writeOpenboxConfiguration(const QString& configHome)
+{
+    // The stock configuration, less its Super+E (it starts a file manager
+    // there), the emoji picker's first hot key: a first run on the session's
+    // desktop meets no hot key another program holds, as on most desktops.
+    // The tests of such clashes choose a window manager that holds some.
+    QFile stock(QStringLiteral("/etc/xdg/openbox/rc.xml"));
+    if (!stock.open(QIODevice::ReadOnly))
+        return;
+    static const QRegularExpression superE(QStringLiteral("<keybind key=\"W-e\">.*?</keybind>"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    const QString folder = configHome + QStringLiteral("/openbox");
+    QDir().mkpath(folder);
+    QFile own(folder + QStringLiteral("/rc.xml"));
+    if (own.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        own.write(QString::fromUtf8(stock.readAll()).remove(superE).toUtf8());
+}
 
 void setEnv(const char* name, const QString& value)
 {
@@ -244,6 +263,7 @@ bool TestSession::startX11()
     if (!ensureSessionBus())
         return false;
 
+    writeOpenboxConfiguration(configHome());
     return startWindowManager({"openbox", "--sm-disable"});
 }
 

@@ -122,9 +122,7 @@ TEST_F(HotKeysPaneX11Test, AClearedHotKeyStaysClearedAfterARestart)
     restarted.unregisterAll();
 }
 
-// The test session's window manager holds Super+E itself (openbox's default
-// key bindings), so the hot key kept here is one nobody else holds: OCR's
-// Super+O.
+// The hot key kept here is OCR's Super+O, which nobody else holds.
 TEST_F(HotKeysPaneX11Test, ACombinationAnotherProgramHoldsIsRefusedAndTheOldOneWorks)
 {
     ASSERT_TRUE(fires(QStringLiteral("super+o"), QStringLiteral("ocr")));
