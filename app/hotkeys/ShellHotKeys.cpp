@@ -47,6 +47,17 @@ const RecordedRow& rowOf(ShellHotKeys::Recorded which)
 // Key codes of the digits 1 to 9 and 0 (not in numeric order).
 constexpr std::array<int, 10> kDigitKeyCodes{18, 19, 20, 21, 23, 22, 26, 28, 25, 29};
 
+// The keys that type a numbered paste's numbers with Super: the digits 0 to 9
+// of the main row, then of the keypad, then "-" and ".".
+constexpr std::array<int, 22> kNumberedPasteKeys{29, 18, 19, 20, 21, 23, 22, 26, 28, 25, // main
+                                                 82, 83, 84, 85, 86, 87, 88, 89, 91, 92, // keypad
+                                                 27, 47};
+
+QString numberedPasteIdentifier(int keyCode)
+{
+    return QStringLiteral("NumberedPasteKey%1").arg(keyCode);
+}
+
 constexpr quint32 kControlOption = CarbonControlKey | CarbonOptionKey;
 constexpr quint32 kCommandOptionControl = CarbonCommandKey | CarbonOptionKey | CarbonControlKey;
 
@@ -122,21 +133,23 @@ QList<HotKeyCenter::Result> ShellHotKeys::registerGathered()
     for (const Gathered& item : gathered)
         requests << item.request;
     const QList<HotKeyCenter::Result> results = m_center.registerHotKeys(requests);
-    // The numbered-paste keys another program holds, named in one line.
-    QStringList numberedTaken;
     for (qsizetype i = 0; i < gathered.size() && i < results.size(); ++i) {
         const QString& identifier = gathered.at(i).request.identifier;
         const HotKeyCenter::Result result = results.at(i);
         if (result == HotKeyCenter::Result::Registered) {
             m_armed.insert(identifier);
             m_problems.remove(identifier);
+            m_heldElsewhere.remove(identifier);
             continue;
         }
+        if (result == HotKeyCenter::Result::TakenByAnotherProgram)
+            m_heldElsewhere.insert(identifier, gathered.at(i).request.combo);
+        // A numbered-paste key another program holds still pastes: the key
+        // monitor reads it as it goes by. It fails only where that program
+        // acts on it, which shows when it is pressed.
         if (gathered.at(i).quiet) {
-            if (result == HotKeyCenter::Result::TakenByAnotherProgram) {
+            if (result == HotKeyCenter::Result::TakenByAnotherProgram)
                 m_problems.insert(identifier, result);
-                numberedTaken << gathered.at(i).request.combo.displayString();
-            }
             continue;
         }
         m_problems.insert(identifier, result);
@@ -144,13 +157,6 @@ QList<HotKeyCenter::Result> ShellHotKeys::registerGathered()
                                     .arg(identifier, gathered.at(i).request.combo.displayString(),
                                          QString::fromLatin1(hotKeyResultText(result)));
     }
-    if (!numberedTaken.isEmpty())
-        qWarning().noquote()
-            << QStringLiteral("The numbered-paste keys %1 are not available: they belong to "
-                              "another program (the window manager), which acts on them too; a "
-                              "numbered paste with them goes only to the window that had the "
-                              "focus when Super went down")
-                   .arg(numberedTaken.join(QStringLiteral(", ")));
     return results;
 }
 
@@ -178,6 +184,7 @@ void ShellHotKeys::unregisterHotKey(const QString& identifier)
         [&identifier](const Gathered& item) { return item.request.identifier == identifier; });
     m_center.unregisterHotKey(identifier);
     m_armed.remove(identifier);
+    m_heldElsewhere.remove(identifier);
 }
 
 void ShellHotKeys::unregisterAll()
@@ -265,6 +272,7 @@ HotKeyCenter::Result ShellHotKeys::recordHotKey(Recorded which, const KeyCombo& 
     if (result == HotKeyCenter::Result::Registered) {
         m_armed.insert(id);
         m_problems.remove(id);
+        m_heldElsewhere.remove(id);
         m_combinations.insert(int(which), combo);
         m_settings.setData(id, combo.archived());
         return result;
@@ -303,7 +311,7 @@ void ShellHotKeys::clearRecordedHotKey(Recorded which)
 }
 
 // ---------------------------------------------------------------------------
-// Modifier keys another program takes
+// Keys another program holds, and modifier keys it takes
 
 namespace {
 
@@ -330,7 +338,86 @@ QString hotKeyName(const KeyCombo& combo)
     return (plus < 0 ? QString() : shown.left(plus + 1)) + QStringLiteral("digit");
 }
 
+constexpr quint32 kModifierKeys =
+    CarbonControlKey | CarbonOptionKey | CarbonCommandKey | CarbonShiftKey;
+
+// Whether a hot key with these modifiers never fires while another program
+// takes `taken` on their own. That program gets the first key pressed after
+// its modifier and then lets the keyboard go: a hot key with another
+// modifier as well still fires when the taken one is pressed first (Super,
+// then Shift and V), one with no other modifier never does.
+bool stoppedByTakenModifiers(quint32 modifiers, quint32 taken)
+{
+    const quint32 held = modifiers & kModifierKeys;
+    return (held & taken) && !(held & ~taken);
+}
+
+// "Super+E belongs to another program (the window manager)", or "... belong
+// ..." for more than one.
+QString heldByAnotherProgram(const QStringList& names)
+{
+    return QStringLiteral("%1 %2 to another program (the window manager)")
+        .arg(names.join(QStringLiteral(", ")),
+             names.size() == 1 ? QStringLiteral("belongs") : QStringLiteral("belong"));
+}
+
 } // namespace
+
+QString ShellHotKeys::heldHotKeysNotice() const
+{
+    // In the order of checkModifierKeys(): the recorded hot keys first.
+    QStringList identifiers;
+    for (const RecordedRow& row : kRecorded)
+        if (m_heldElsewhere.contains(QString(row.identifier)))
+            identifiers << QString(row.identifier);
+    QStringList others = m_heldElsewhere.keys();
+    others.sort();
+    for (const QString& identifier : std::as_const(others))
+        if (!identifiers.contains(identifier))
+            identifiers << identifier;
+    QStringList names;
+    for (const QString& identifier : std::as_const(identifiers)) {
+        if (identifier.startsWith(QLatin1String("NumberedPasteKey")))
+            continue;
+        const QString name = hotKeyName(*m_heldElsewhere.constFind(identifier));
+        if (!names.contains(name))
+            names << name;
+    }
+    if (names.isEmpty())
+        return QString();
+    const bool one = names.size() == 1;
+    return QStringLiteral("The hot %1 %2, so %3 nothing in Tessarine: free %4 in its keyboard "
+                          "settings and start Tessarine again")
+        .arg(one ? QStringLiteral("key") : QStringLiteral("keys"), heldByAnotherProgram(names),
+             one ? QStringLiteral("it does") : QStringLiteral("they do"),
+             one ? QStringLiteral("it") : QStringLiteral("them"));
+}
+
+QString ShellHotKeys::heldNumberedPasteKeysNotice(const QString& typed) const
+{
+    QStringList names;
+    for (const QChar character : typed) {
+        QList<int> keyCodes;
+        if (character.isDigit() && character.digitValue() >= 0 && character.digitValue() <= 9)
+            keyCodes = {kNumberedPasteKeys[character.digitValue()],
+                        kNumberedPasteKeys[10 + character.digitValue()]};
+        else if (character == QLatin1Char('-'))
+            keyCodes = {kNumberedPasteKeys[20]};
+        else if (character == QLatin1Char('.'))
+            keyCodes = {kNumberedPasteKeys[21]};
+        for (int keyCode : std::as_const(keyCodes)) {
+            const auto held = m_heldElsewhere.constFind(numberedPasteIdentifier(keyCode));
+            if (held != m_heldElsewhere.constEnd() && !names.contains(held->displayString()))
+                names << held->displayString();
+        }
+    }
+    if (names.isEmpty())
+        return QString();
+    return QStringLiteral("%1, which acts on %2 too: free %2 in its keyboard settings to paste "
+                          "with %2")
+        .arg(heldByAnotherProgram(names),
+             names.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+}
 
 QStringList ShellHotKeys::checkModifierKeys()
 {
@@ -353,7 +440,8 @@ QStringList ShellHotKeys::checkModifierKeys()
         bool numbered = false;
         for (const QString& identifier : std::as_const(identifiers)) {
             const std::optional<KeyCombo> combo = m_center.keyCombo(identifier);
-            if (!combo || !(combo->modifiers() & modifier.carbon))
+            if (!combo || !(combo->modifiers() & modifier.carbon) ||
+                !stoppedByTakenModifiers(combo->modifiers(), taken))
                 continue;
             if (identifier.startsWith(QLatin1String("NumberedPasteKey"))) {
                 numbered = true;
@@ -390,7 +478,7 @@ QStringList ShellHotKeys::checkModifierKeys()
 bool ShellHotKeys::works(Recorded which) const
 {
     const std::optional<KeyCombo> combo = m_center.keyCombo(identifier(which));
-    return combo && !(combo->modifiers() & m_takenModifiers);
+    return combo && !stoppedByTakenModifiers(combo->modifiers(), m_takenModifiers);
 }
 
 // ---------------------------------------------------------------------------
@@ -472,12 +560,9 @@ void ShellHotKeys::registerClipSetHotKeys()
 
 void ShellHotKeys::registerNumberedPasteKeys()
 {
-    static constexpr int kKeys[] = {29, 18, 19, 20, 21, 23, 22, 26, 28, 25, // main row
-                                    82, 83, 84, 85, 86, 87, 88, 89, 91, 92, // keypad
-                                    27, 47};                                // "-" and "."
     gathered([this] {
-        for (int keyCode : kKeys) {
-            const QString id = QStringLiteral("NumberedPasteKey%1").arg(keyCode);
+        for (int keyCode : kNumberedPasteKeys) {
+            const QString id = numberedPasteIdentifier(keyCode);
             const std::optional<KeyCombo> combo = KeyCombo::make(keyCode, CarbonControlKey);
             if (!combo || isRegistered(id))
                 continue;

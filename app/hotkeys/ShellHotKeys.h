@@ -38,9 +38,9 @@ struct ShellHotKeyActions {
 //
 // A stored combination that can't be read skips that one hot key; a
 // registration the system refuses (another program holds the combination) is
-// reported on the console and remembered in registrationProblems(), never
-// fatal. A recorded hot key the user cleared keeps an empty value under its
-// identifier and stays cleared at every later start.
+// reported on the console, remembered in registrationProblems() and named by
+// heldHotKeysNotice(), never fatal. A recorded hot key the user cleared keeps
+// an empty value under its identifier and stays cleared at every later start.
 class ShellHotKeys {
 public:
     // The two menu groups: at most one hot key of each is armed.
@@ -93,8 +93,9 @@ public:
     // numbered paste, which the key monitor reads; these keys are taken from
     // the application in front so that it doesn't type the digits as well.
     // Keys another program holds (a window manager that switches workspaces
-    // with Super and a digit) are left to it and named in one console line:
-    // the key monitor still reads them, so that program acts on them too.
+    // with Super and a digit, or binds them to nothing much) are left to it
+    // without a word: the key monitor still reads them, so they paste unless
+    // that program acts on them (see heldNumberedPasteKeysNotice()).
     void registerNumberedPasteKeys();
     // Command-Option-C while "ClipAppend" is on.
     void setClipAppendArmed(bool armed);
@@ -125,10 +126,20 @@ public:
 
     // Hot keys whose registration was refused, with the reason.
     QHash<QString, HotKeyCenter::Result> registrationProblems() const { return m_problems; }
+    // The hot keys whose combination another program (the window manager)
+    // holds, named for the user in one sentence that says what to do; empty
+    // when there are none. The numbered-paste keys are not named here.
+    QString heldHotKeysNotice() const;
+    // The numbered-paste keys another program holds among those that type
+    // `typed`, named for the user with what to do ("Super+1 belongs to
+    // another program ..."), for a numbered paste that program's own action
+    // on the key spoiled; empty when it holds none of them.
+    QString heldNumberedPasteKeysNotice(const QString& typed) const;
 
     // Asks which modifier keys another program takes on their own (a window
-    // manager that opens its menu with Super gets every key pressed with
-    // Super, so those hot keys never fire although they are armed) and names
+    // manager that opens its menu with Super gets the first key pressed with
+    // Super, so the hot keys with Super alone never fire although they are
+    // armed; one with Shift too fires when Super is pressed first) and names
     // the armed hot keys that stops on the console, in one line for each
     // such modifier. Called once the start-up has armed the hot keys.
     // Returns those lines; none when the modifiers taken are those the last
@@ -137,7 +148,7 @@ public:
     // The modifiers (Carbon flags) the last check found taken.
     quint32 takenModifiers() const { return m_takenModifiers; }
     // Whether the recorded hot key is armed and fires: no other program
-    // holds its combination or one of its modifier keys.
+    // holds its combination or takes the modifier keys it is made of.
     bool works(Recorded which) const;
 
     HotKeyCenter& center() const { return m_center; }
@@ -167,6 +178,8 @@ private:
     QHash<int, KeyCombo> m_combinations; // by Recorded
     QSet<QString> m_armed;
     QHash<QString, HotKeyCenter::Result> m_problems;
+    // The combinations of the hot keys another program holds, by identifier.
+    QHash<QString, KeyCombo> m_heldElsewhere;
     quint32 m_takenModifiers = 0;
     int m_recordingDepth = 0;
     struct Gathered {

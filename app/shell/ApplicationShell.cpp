@@ -51,7 +51,11 @@ namespace {
 
 constexpr int kUpdateIntervalMs = 3600 * 1000;
 constexpr const char* kNoTrayNoticeKey = "NoTrayNoticeShown";
-constexpr const char* kTakenModifierNoticeKey = "TakenModifierNoticeShown";
+// The notice of the hot keys another program holds or stops, at the start
+// (first made for a modifier key taken, hence its name).
+constexpr const char* kHotKeyClashNoticeKey = "TakenModifierNoticeShown";
+// The notice of a numbered paste another program acted on.
+constexpr const char* kHeldNumberedPasteNoticeKey = "HeldNumberedPasteNoticeShown";
 
 // The active window; none when no window is active.
 std::optional<quint32> windowInFront(const DesktopApplications& desktopApps)
@@ -242,11 +246,13 @@ void ApplicationShell::completeLaunch()
     } else {
         setDefaultHotKeys();
     }
-    const QStringList takenModifierLines = m_hotKeys->checkModifierKeys();
-    if (!takenModifierLines.isEmpty())
-        Dispatch::mainAfter(0, this, [this, takenModifierLines] {
-            tellWhichHotKeysATakenModifierStops(takenModifierLines);
-        });
+    QStringList clashes;
+    if (const QString held = m_hotKeys->heldHotKeysNotice(); !held.isEmpty())
+        clashes << held;
+    clashes << m_hotKeys->checkModifierKeys();
+    if (!clashes.isEmpty())
+        Dispatch::mainAfter(
+            0, this, [this, clashes] { tellOfHotKeyClashes(kHotKeyClashNoticeKey, clashes); });
 
     if (m_services.appearance)
         connect(m_services.appearance, &Appearance::darkModeChanged, this,
@@ -347,16 +353,19 @@ void ApplicationShell::tellWhereTheMenusAreWithoutTray()
         QStringLiteral("Tessarine"), text, {QStringLiteral("OK")}, AlertStyle::Informational, {}});
 }
 
-void ApplicationShell::tellWhichHotKeysATakenModifierStops(const QStringList& lines)
+void ApplicationShell::tellOfHotKeyClashes(const char* shownKey, const QStringList& lines,
+                                           bool takesKeyboard)
 {
-    if (m_settings.boolForKey(QLatin1String(kTakenModifierNoticeKey)))
+    if (m_settings.boolForKey(QLatin1String(shownKey)))
         return;
-    m_settings.setBool(QLatin1String(kTakenModifierNoticeKey), true);
-    m_services.alert.run(AlertRequest{QStringLiteral("Tessarine"),
-                                      lines.join(QStringLiteral(".\n\n")) + QLatin1Char('.'),
-                                      {QStringLiteral("OK")},
-                                      AlertStyle::Warning,
-                                      {}});
+    m_settings.setBool(QLatin1String(shownKey), true);
+    AlertRequest request{QStringLiteral("Tessarine"),
+                         lines.join(QStringLiteral(".\n\n")) + QLatin1Char('.'),
+                         {QStringLiteral("OK")},
+                         AlertStyle::Warning,
+                         {}};
+    request.takesKeyboard = takesKeyboard;
+    m_services.alert.run(request);
 }
 
 void ApplicationShell::updateScreenSize()
@@ -489,8 +498,18 @@ void ApplicationShell::pasteClipByNumber(const QString& numbers)
 {
     if (m_focusMovedWhileControlDown ||
         windowInFront(m_services.desktopApps) != m_windowAtControlDown) {
-        qWarning().noquote() << QStringLiteral("The numbered paste was not made: the focus moved "
-                                               "to another window while Super was down");
+        QString line = QStringLiteral("The numbered paste was not made: the focus moved to "
+                                      "another window while Super was down");
+        // A key another program holds: it acted on the key (a window
+        // manager that switches workspaces with it), and will each time.
+        const QString held = m_hotKeys->heldNumberedPasteKeysNotice(numbers);
+        if (!held.isEmpty())
+            line += QStringLiteral("; ") + held;
+        qWarning().noquote() << line;
+        if (!held.isEmpty())
+            Dispatch::mainAfter(0, this, [this, line] {
+                tellOfHotKeyClashes(kHeldNumberedPasteNoticeKey, {line}, false);
+            });
         return;
     }
     m_trayController->pasteClipByNumber(numbers);

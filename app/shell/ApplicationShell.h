@@ -242,14 +242,18 @@ private:
     void openClipSetMenu(bool copyMenu);
     void outsideClick(const MonitoredEvent& event);
     void tellWhereTheMenusAreWithoutTray();
-    // Once: which hot keys a modifier key another program takes stops (the
-    // console lines of the check), for a user who sees no console.
-    void tellWhichHotKeysATakenModifierStops(const QStringList& lines);
+    // Once, for a user who sees no console: the hot keys another program
+    // holds or stops, as found at the start (one sentence each), or, under
+    // its own setting, a numbered paste another program spoiled. A notice
+    // that comes while the user works elsewhere leaves the keyboard there.
+    void tellOfHotKeyClashes(const char* shownKey, const QStringList& lines,
+                             bool takesKeyboard = true);
     // The numbered paste's key monitor reports Super (Control) down or up.
     void controlKeyChanged(bool down);
     // Pastes the numbered clips, unless another window has the focus than
     // when Super went down (a window manager that switches workspaces with
-    // Super and a digit moved it).
+    // Super and a digit moved it); a key the window manager holds is then
+    // named, on the console and once on screen.
     void pasteClipByNumber(const QString& numbers);
     void accessibilityChecked(const QString& problem);
     void stopSpeechRecording();

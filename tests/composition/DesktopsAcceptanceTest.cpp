@@ -2,13 +2,17 @@
 // floats the clip browser strip, the note and the pinned clip where the
 // program puts them instead of tiling them; fluxbox puts the strip at the
 // right edge; the strip stands above a panel at the bottom (fluxbox's
-// toolbar, i3's bar, a dock under openbox); i3's own Super+digit keys are
-// named and paste into no window of another workspace; under IceWM, which
-// takes the Super key on its own, the console and an alert name the hot
-// keys that can't work, and with the key left free, typing reaches the
-// window in front after a cancelled screen selection; and an Alt+click that
-// a StatusNotifier tray host (a panel) passes on over D-Bus opens a note.
+// toolbar, i3's bar, a dock under openbox); the keys a window manager holds
+// are named where they fail, on the console and once in an alert: i3's own
+// Super+digit keys paste into no window of another workspace, fluxbox's
+// paste, a hot key i3 holds is named at the start; under IceWM, which takes
+// the Super key on its own, the hot keys that can't work are named, and with
+// the key left free, typing reaches the window in front after a cancelled
+// screen selection; and an Alt+click that a StatusNotifier tray host (a
+// panel) passes on over D-Bus opens a note.
 
+#include "AccessibleWidgets.h"
+#include "ClipboardOwner.h"
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
 #include "TessarineProcess.h"
@@ -179,20 +183,24 @@ protected:
     }
 
     // fluxbox as installed, its toolbar without a tray of its own (trayer is
-    // the tray) and no wallpaper to set. Its folder is there before it
-    // starts: fluxbox puts its own init file in place of the one it is
-    // given when it finds no folder.
+    // the tray) and no wallpaper to set, with its stock keys' Super and a
+    // digit (the tab of a window's group with that number). Its folder is
+    // there before it starts: fluxbox puts its own init file in place of the
+    // one it is given when it finds no folder.
     void useFluxbox()
     {
         const QString folder = TestSession::instance().home() + QStringLiteral("/.fluxbox");
         const QString overlay =
             writeFile(folder + QStringLiteral("/overlay"), "background: none\n");
+        const QString keys =
+            writeFile(folder + QStringLiteral("/keys"), "Mod4 1 :Tab 1\nMod4 2 :Tab 2\n");
         const QString init = writeFile(
             folder + QStringLiteral("/init"),
             QStringLiteral("session.configVersion: 13\n"
                            "session.styleOverlay: %1\n"
+                           "session.keyFile: %2\n"
                            "session.screen0.toolbar.tools: workspacename, iconbar, clock\n")
-                .arg(overlay)
+                .arg(overlay, keys)
                 .toUtf8());
         useWindowManager({"fluxbox", "-rc", init.toStdString()});
     }
@@ -240,6 +248,33 @@ protected:
             },
             10000);
         return strip;
+    }
+
+    // Starts the program, its console kept, and copies "clip zero": once that
+    // is clip 0 the launch is complete, and the keys are read.
+    static void startWithClipZero(TessarineProcess& app)
+    {
+        ASSERT_TRUE(app.start(true));
+        ASSERT_FALSE(app.waitForTrayIcon().isEmpty());
+        ClipboardOwner owner(QStringLiteral("clip zero"));
+        ASSERT_TRUE(owner.owned());
+        ASSERT_TRUE(waitFor([] { return historyTexts().value(0) == "clip zero"; }, 10000));
+    }
+
+    // The program's alert ("Tessarine") once it shows; none after the time.
+    static std::optional<X11Probe::Window> programAlert(qint64 pid, int timeoutMs = 10000)
+    {
+        std::optional<X11Probe::Window> alert;
+        waitFor(
+            [&] {
+                const QStringList named = windowsNamed(QStringLiteral("^Tessarine$"));
+                for (const X11Probe::Window& window : X11Probe::visibleWindowsOf(pid))
+                    if (named.contains(QString::number(window.id)))
+                        alert = window;
+                return alert.has_value();
+            },
+            timeoutMs);
+        return alert;
     }
 
     // Alt held while the tray icon is clicked; the click goes to the icon's
@@ -425,18 +460,20 @@ TEST_F(DesktopsAcceptance, TheStripStandsAboveAPanelAtTheBottom)
 }
 
 // i3 with Super as its modifier switches workspaces with Super and a digit.
-// Those keys are i3's: the console names them, and Super+1 shows workspace
-// 1 without pasting clip 1 into its window (the numbered paste went to the
-// window that had the focus after the switch). A digit i3 leaves alone
+// Those keys are i3's, but a numbered paste reads them all the same: they
+// are named only when one fails. Super+1 shows workspace 1 without pasting
+// clip 1 into its window (the numbered paste went to the window that had
+// the focus after the switch); the console names the key, and so does an
+// alert, once, that leaves the keyboard where it is. A digit i3 leaves alone
 // pastes as ever.
-TEST_F(DesktopsAcceptance, UnderI3ItsSuperDigitsAreNamedAndPasteIntoNoOtherWorkspace)
+TEST_F(DesktopsAcceptance, UnderI3ItsSuperDigitsPasteIntoNoOtherWorkspaceAndAreNamedThen)
 {
     ASSERT_NO_FATAL_FAILURE(useI3(QStringLiteral("set $mod Mod4\n"
                                                  "bindsym $mod+1 workspace number 1\n"
                                                  "bindsym $mod+2 workspace number 2\n")));
     writeSettings(returningUser());
     changeProgramStore([](ClipStore& store) {
-        for (const char* text : {"clip three", "clip two", "clip one", "clip zero"})
+        for (const char* text : {"clip three", "clip two", "clip one"})
             store.addClip(textClip(QString::fromLatin1(text)));
     });
     // A window on workspace 1, then one on workspace 2, which has the focus.
@@ -447,19 +484,9 @@ TEST_F(DesktopsAcceptance, UnderI3ItsSuperDigitsAreNamedAndPasteIntoNoOtherWorks
     ASSERT_TRUE(second.waitUntilReady());
 
     TessarineProcess app;
-    ASSERT_TRUE(app.start(true));
-    ASSERT_FALSE(app.waitForTrayIcon().isEmpty());
-    QString said;
-    EXPECT_TRUE(waitFor(
-        [&] {
-            said = QString::fromUtf8(app.errorOutput());
-            return said.contains(QStringLiteral("The numbered-paste keys"));
-        },
-        10000));
-    const QString line = said.section(QStringLiteral("The numbered-paste keys "), 1)
-                             .section(QLatin1Char('\n'), 0, 0);
-    EXPECT_TRUE(line.startsWith(QStringLiteral("Super+1, Super+2 are not available")))
-        << line.toStdString();
+    ASSERT_NO_FATAL_FAILURE(startWithClipZero(app));
+    const QString named = QStringLiteral("Super+1 belongs to another program");
+    EXPECT_FALSE(app.errorOutput().contains("Super+1")) << app.errorOutput().toStdString();
 
     xdotool({QStringLiteral("key"), QStringLiteral("super+3")});
     EXPECT_TRUE(waitFor([&] { return second.text() == QStringLiteral("clip three"); }, 10000))
@@ -475,17 +502,82 @@ TEST_F(DesktopsAcceptance, UnderI3ItsSuperDigitsAreNamedAndPasteIntoNoOtherWorks
                    app.errorOutput().contains("The numbered paste was not made");
         },
         10000);
-    TestSession::instance().screenshot(QStringLiteral("i3-super-one.png"));
     EXPECT_EQ(first.text(), QString()) << first.text().toStdString();
     EXPECT_EQ(second.text(), QStringLiteral("clip three"));
-    EXPECT_TRUE(app.errorOutput().contains("The numbered paste was not made"));
+    const QString said = QString::fromUtf8(app.errorOutput());
+    EXPECT_TRUE(said.contains(QStringLiteral("The numbered paste was not made")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(named)) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Super+2"))) << said.toStdString();
+    EXPECT_TRUE(programAlert(app.pid())) << "no alert came";
+    TestSession::instance().screenshot(QStringLiteral("i3-super-one.png"));
     EXPECT_TRUE(app.terminate());
 }
 
-// IceWM opens its menu with the Super key: it takes the key alone, so every
-// key pressed with Super goes to IceWM, which hands the letter to the window
-// in front. The program can't have those hot keys and says which, on the
-// console and, once, in an alert.
+// fluxbox holds Super and a digit too (for the tabs of a window's group),
+// but its action leaves a window without tabs in front: a numbered paste
+// with them is made, and nothing names them.
+TEST_F(DesktopsAcceptance, UnderFluxboxItsSuperDigitsPasteAndAreNotNamed)
+{
+    ASSERT_NO_FATAL_FAILURE(useFluxbox());
+    writeSettings(returningUser());
+    changeProgramStore(
+        [](ClipStore& store) { store.addClip(textClip(QStringLiteral("clip one"))); });
+    GtkEntry entry(QStringLiteral("entry"));
+    ASSERT_TRUE(entry.waitUntilReady());
+    TessarineProcess app;
+    ASSERT_NO_FATAL_FAILURE(startWithClipZero(app));
+
+    xdotool({QStringLiteral("key"), QStringLiteral("super+1")});
+    EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("clip one"); }, 10000))
+        << entry.text().toStdString();
+    waitFor([] { return false; }, 500);
+    EXPECT_EQ(entry.text(), QStringLiteral("clip one"));
+    const QString said = QString::fromUtf8(app.errorOutput());
+    for (const char* key : {"Super+1", "Super+2"})
+        EXPECT_FALSE(said.contains(QLatin1String(key))) << key << ": " << said.toStdString();
+    EXPECT_TRUE(X11Probe::visibleWindowsOf(app.pid()).isEmpty());
+    EXPECT_TRUE(app.terminate());
+}
+
+// i3 with a key of its own on Super+A (its stock configuration with Super as
+// its modifier focuses the parent container there) holds the AI window's hot
+// key: the program says so on screen, once, for a user who started it from a
+// menu and sees no console.
+TEST_F(DesktopsAcceptance, UnderI3AHotKeyItHoldsIsNamedOnScreenOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(useI3(QStringLiteral("bindsym Mod4+a focus parent\n")));
+    writeSettings(returningUser());
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    TessarineProcess app;
+    const bool started = app.start(true);
+    qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    ASSERT_TRUE(started);
+    const QString alert = AccessibleWidgets(app).waitForAlert(
+        QStringLiteral("The hot key Super+A belongs to another program (the window manager)"));
+    EXPECT_FALSE(alert.isEmpty()) << AccessibleWidgets(app).dump().toStdString();
+    EXPECT_TRUE(alert.contains(QStringLiteral("start Tessarine again"))) << alert.toStdString();
+    EXPECT_TRUE(app.errorOutput().contains("(Super+A) is not available"))
+        << app.errorOutput().toStdString();
+    TestSession::instance().screenshot(QStringLiteral("i3-held-key-alert.png"));
+    EXPECT_TRUE(app.terminate());
+
+    TessarineProcess again;
+    ASSERT_TRUE(again.start(true));
+    ASSERT_FALSE(again.waitForTrayIcon().isEmpty());
+    EXPECT_TRUE(
+        waitFor([&] { return again.errorOutput().contains("(Super+A) is not available"); }, 10000));
+    waitFor([] { return false; }, 1000);
+    EXPECT_TRUE(X11Probe::visibleWindowsOf(again.pid()).isEmpty());
+    EXPECT_TRUE(again.terminate());
+}
+
+// IceWM opens its menu with the Super key: it takes the key alone, so the
+// first key pressed with Super goes to IceWM, which hands the letter to the
+// window in front. The program can't have the hot keys with Super alone and
+// says which, on the console and, once, in an alert. A hot key with another
+// modifier as well fires when Super is pressed first (IceWM then gets the
+// other modifier and lets go): it is not named.
 TEST_F(DesktopsAcceptance, UnderIceWmTheConsoleNamesTheSuperHotKeysThatCantWork)
 {
     ASSERT_NO_FATAL_FAILURE(useIceWm());
@@ -507,9 +599,12 @@ TEST_F(DesktopsAcceptance, UnderIceWmTheConsoleNamesTheSuperHotKeysThatCantWork)
         said.section(QStringLiteral("The hot keys "), 1).section(QLatin1Char('\n'), 0, 0);
     const QStringList named =
         line.section(QStringLiteral(" are not available"), 0, 0).split(QStringLiteral(", "));
-    for (const char* key : {"Super+Backspace", "Super+H", "Super+F", "Super+O", "Super+E",
-                            "Super+B", "Super+A", "Shift+Super+V", "Alt+Super+digit"})
+    for (const char* key :
+         {"Super+Backspace", "Super+H", "Super+F", "Super+O", "Super+E", "Super+B", "Super+A"})
         EXPECT_TRUE(named.contains(QLatin1String(key))) << key << ": " << line.toStdString();
+    for (const char* key :
+         {"Shift+Super+V", "Shift+Super+C", "Alt+Super+digit", "Ctrl+Alt+Super+digit"})
+        EXPECT_FALSE(named.contains(QLatin1String(key))) << key << ": " << line.toStdString();
     // Only keys with Super.
     for (const QString& key : named)
         EXPECT_TRUE(key.contains(QStringLiteral("Super"))) << line.toStdString();
@@ -517,17 +612,20 @@ TEST_F(DesktopsAcceptance, UnderIceWmTheConsoleNamesTheSuperHotKeysThatCantWork)
         << line.toStdString();
     // Said on screen too, for a user who started the program from a menu:
     // an alert of the program's own.
-    EXPECT_TRUE(waitFor(
-        [&] {
-            for (const X11Probe::Window& window : X11Probe::visibleWindowsOf(app.pid()))
-                if (windowsNamed(QStringLiteral("^Tessarine$"))
-                        .contains(QString::number(window.id)))
-                    return true;
-            return false;
-        },
-        10000))
-        << "no alert came";
+    const std::optional<X11Probe::Window> alert = programAlert(app.pid());
+    ASSERT_TRUE(alert) << "no alert came";
     TestSession::instance().screenshot(QStringLiteral("icewm-super-alert.png"));
+    xdotool(
+        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(alert->id)});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(waitFor([&] { return X11Probe::visibleWindowsOf(app.pid()).isEmpty(); }, 10000))
+        << "the alert stayed";
+    // Super, then Shift and V: the paste menu of the clip sets opens.
+    xdotool({QStringLiteral("key"), QStringLiteral("super+shift+v")});
+    EXPECT_TRUE(waitFor([&] { return !X11Probe::visibleWindowsOf(app.pid()).isEmpty(); }, 10000))
+        << "Shift+Super+V opened nothing";
+    TestSession::instance().screenshot(QStringLiteral("icewm-shift-super-v.png"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(app.terminate());
 
     // Once: the next start says it on the console only.

@@ -149,11 +149,12 @@ TEST_F(ShellHotKeysTest, AGrabHeldByAnotherProgramIsReportedAndTheRestIsArmed)
     EXPECT_TRUE(m_center.isRegistered(QStringLiteral("CtrlShiftVHotKey")));
 }
 
-// A window manager that takes the Super key on its own gets every key
-// pressed with Super: the hot keys with Super are armed but never fire. One
-// console line names them (the digit keys of a modifier set as one) and says
-// what to do; the keys without Super are left out, and the check says it
-// once.
+// A window manager that takes the Super key on its own gets the first key
+// pressed with Super: the hot keys with Super alone are armed but never
+// fire. One console line names them (the digit keys of a modifier set as
+// one) and says what to do; the keys without Super are left out, and so are
+// those with another modifier as well, which fire when Super is pressed
+// first (its first key then is that modifier); the check says it once.
 TEST_F(ShellHotKeysTest, AModifierKeyAnotherProgramTakesNamesTheHotKeysItStops)
 {
     m_settings.setBool(DefaultsKey::ClipAppend, true);
@@ -173,51 +174,81 @@ TEST_F(ShellHotKeysTest, AModifierKeyAnotherProgramTakesNamesTheHotKeysItStops)
     ASSERT_EQ(console.lines().size(), 1) << console.lines().join('\n').toStdString();
     const QString line = console.lines().first();
     EXPECT_TRUE(line.startsWith(QStringLiteral(
-        "The hot keys Super+Backspace, Super+H, Super+F, Super+O, Super+E, Super+B, Super+A, ")))
-        << line.toStdString();
-    for (const char* key :
-         {"Alt+Super+digit", "Ctrl+Alt+Super+digit", "Shift+Super+C", "Shift+Super+V"})
-        EXPECT_TRUE(line.contains(QLatin1String(key))) << key << ": " << line.toStdString();
-    // Ctrl+Alt+C (appending) has no Super.
-    EXPECT_FALSE(line.contains(QStringLiteral("Ctrl+Alt+C"))) << line.toStdString();
-    EXPECT_TRUE(line.contains(QStringLiteral(
-        " are not available: another program (the window manager) takes the Super key on its "
+        "The hot keys Super+Backspace, Super+H, Super+F, Super+O, Super+E, Super+B, Super+A "
+        "are not available: another program (the window manager) takes the Super key on its "
         "own and gets every key pressed with it (Super with a digit types the digit before the "
         "numbered paste); ")))
         << line.toStdString();
+    for (const char* key : {"Alt+Super+digit", "Ctrl+Alt+Super+digit", "Shift+Super+C",
+                            "Shift+Super+V", "Ctrl+Alt+C"})
+        EXPECT_FALSE(line.contains(QLatin1String(key))) << key << ": " << line.toStdString();
     EXPECT_TRUE(line.endsWith(QStringLiteral("free the Super key in its settings and start "
                                              "Tessarine again")))
         << line.toStdString();
     EXPECT_FALSE(hotKeys().works(ShellHotKeys::Recorded::openHistoryMenu));
     EXPECT_EQ(hotKeys().takenModifiers(), quint32(CarbonControlKey));
+
+    // A recorded hot key with Shift as well works.
+    ASSERT_EQ(hotKeys().recordHotKey(ShellHotKeys::Recorded::openHistoryMenu,
+                                     combo(4, CarbonControlKey | CarbonShiftKey)),
+              HotKeyCenter::Result::Registered);
+    EXPECT_TRUE(hotKeys().works(ShellHotKeys::Recorded::openHistoryMenu));
 }
 
-// A window manager that switches workspaces with Super and a digit (i3 with
-// Super as its modifier, fluxbox) holds those keys: the numbered-paste keys
-// it holds are named on the console in one line, as the hot keys it holds
-// are, and the others are taken.
-TEST_F(ShellHotKeysTest, NumberedPasteKeysAnotherProgramHoldsAreNamedInOneLine)
+// A window manager may hold some of the keys (i3 with Super as its modifier,
+// fluxbox's Super+digit, openbox's Super+E). The hot keys it holds are named
+// on the console one by one and for the user in one sentence. The
+// numbered-paste keys it holds are not named at the start: the key monitor
+// reads them all the same, so they paste unless that program acts on them
+// (which shows when one is pressed), and the others are taken.
+TEST_F(ShellHotKeysTest, TheKeysAnotherProgramHoldsAreNamedWhereTheyFail)
 {
-    {
-        ConsoleCapture quiet;
-        hotKeys().registerNumberedPasteKeys();
-        EXPECT_TRUE(quiet.lines().isEmpty()) << quiet.lines().join('\n').toStdString();
-    }
-    hotKeys().unregisterAll();
+    storeRecordedRowsOneToFive();
+    m_center.markTakenByAnotherProgram(combo(14, CarbonControlKey));
+    m_center.markTakenByAnotherProgram(combo(8, CarbonControlKey | CarbonShiftKey));
     m_center.markTakenByAnotherProgram(combo(18, CarbonControlKey));
     m_center.markTakenByAnotherProgram(combo(19, CarbonControlKey));
+    m_center.markTakenByAnotherProgram(combo(83, CarbonControlKey));
     ConsoleCapture console;
-    hotKeys().registerNumberedPasteKeys();
-    ASSERT_EQ(console.lines().size(), 1) << console.lines().join('\n').toStdString();
-    const QString line = console.lines().first();
-    EXPECT_TRUE(line.startsWith(
-        QStringLiteral("The numbered-paste keys Super+1, Super+2 are not available: they belong "
-                       "to another program")))
-        << line.toStdString();
+    hotKeys().setDefaultHotKeys();
+    EXPECT_EQ(console.lines().join(u'\n'),
+              QStringLiteral("The hot key TessarineEmojiHotKey (Super+E) is not available: the "
+                             "combination belongs to another program\n"
+                             "The hot key CtrlShiftCHotKey (Shift+Super+C) is not available: the "
+                             "combination belongs to another program"));
+    EXPECT_EQ(hotKeys().heldHotKeysNotice(),
+              QStringLiteral("The hot keys Super+E, Shift+Super+C belong to another program (the "
+                             "window manager), so they do nothing in Tessarine: free them in its "
+                             "keyboard settings and start Tessarine again"));
     EXPECT_EQ(hotKeys().registrationProblems().value(QStringLiteral("NumberedPasteKey18")),
               HotKeyCenter::Result::TakenByAnotherProgram);
     EXPECT_FALSE(m_center.isRegistered(QStringLiteral("NumberedPasteKey19")));
     EXPECT_TRUE(m_center.isRegistered(QStringLiteral("NumberedPasteKey20")));
+
+    // Named where a paste with them fails: the main row's and the keypad's.
+    EXPECT_EQ(hotKeys().heldNumberedPasteKeysNotice(QStringLiteral("3")), QString());
+    EXPECT_EQ(hotKeys().heldNumberedPasteKeysNotice(QStringLiteral("2")),
+              QStringLiteral("Super+2 belongs to another program (the window manager), which "
+                             "acts on it too: free it in its keyboard settings to paste with it"));
+    EXPECT_EQ(hotKeys().heldNumberedPasteKeysNotice(QStringLiteral("12")),
+              QStringLiteral("Super+1, %1, Super+2 belong to another program (the window "
+                             "manager), which acts on them too: free them in its keyboard "
+                             "settings to paste with them")
+                  .arg(combo(83, CarbonControlKey).displayString()));
+
+    // Freed and armed again: nothing is named any more.
+    m_center.clearTakenByAnotherProgram();
+    hotKeys().setDefaultHotKeys();
+    EXPECT_EQ(hotKeys().heldHotKeysNotice(), QString());
+    EXPECT_EQ(hotKeys().heldNumberedPasteKeysNotice(QStringLiteral("12")), QString());
+
+    // One held key is named alone.
+    m_center.markTakenByAnotherProgram(combo(4, CarbonControlKey));
+    hotKeys().registerOpenHistoryMenuHotKey();
+    EXPECT_EQ(hotKeys().heldHotKeysNotice(),
+              QStringLiteral("The hot key Super+H belongs to another program (the window "
+                             "manager), so it does nothing in Tessarine: free it in its keyboard "
+                             "settings and start Tessarine again"));
 }
 
 TEST_F(ShellHotKeysTest, TheFirstTrueSettingOfAGroupChoosesItsHotKey)

@@ -1,3 +1,4 @@
+#include "ConsoleCapture.h"
 #include "app/tray/TrayController.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -37,6 +38,36 @@ protected:
         settings->setBool(DefaultsKey::SaveClips, true);
         launch();
     }
+    // Super and 1 through the key monitor, with what happens after the 1,
+    // before Super goes up.
+    void superOne(const std::function<void()>& afterTheDigit)
+    {
+        monitor.inject(FakeGlobalEventMonitor::flagsChanged(EventModifierControl));
+        monitor.inject(
+            FakeGlobalEventMonitor::keyDown(18, QStringLiteral("1"), EventModifierControl));
+        afterTheDigit();
+        monitor.inject(FakeGlobalEventMonitor::flagsChanged(0));
+    }
+    // An editor's window: the one in front when Super goes down, and one on
+    // another workspace.
+    static RunningApplication editorWindow(quint32 window)
+    {
+        RunningApplication editor;
+        editor.window = window;
+        editor.application.name = QStringLiteral("editor");
+        return editor;
+    }
+    const RunningApplication here = editorWindow(0x400007);
+    const RunningApplication elsewhere = editorWindow(0x600009);
+    // The alerts whose text holds `part`.
+    QList<AlertRequest> alertsSaying(const QString& part) const
+    {
+        QList<AlertRequest> found;
+        for (const AlertRequest& request : std::as_const(alerts.requests))
+            if (request.informativeText.contains(part))
+                found << request;
+        return found;
+    }
     bool browserOpen = false;
 };
 
@@ -59,19 +90,6 @@ TEST_F(ApplicationShellWiringTest, DigitsTypedWithControlPasteThroughTheKeyMonit
 TEST_F(ApplicationShellWiringTest, ANumberedPasteGoesOnlyToTheWindowInFrontWhenSuperWentDown)
 {
     launchWithClipsZeroAndOne();
-    RunningApplication here;
-    here.window = 0x400007;
-    here.application.name = QStringLiteral("editor");
-    RunningApplication elsewhere = here;
-    elsewhere.window = 0x600009;
-    // Super and 1, with what happens after the 1, before Super goes up.
-    const auto superOne = [&](const std::function<void()>& afterTheDigit) {
-        monitor.inject(FakeGlobalEventMonitor::flagsChanged(EventModifierControl));
-        monitor.inject(
-            FakeGlobalEventMonitor::keyDown(18, QStringLiteral("1"), EventModifierControl));
-        afterTheDigit();
-        monitor.inject(FakeGlobalEventMonitor::flagsChanged(0));
-    };
 
     desktopApps.setFrontmostApplication(here);
     superOne([&] { desktopApps.setFrontmostApplication(elsewhere); });
@@ -89,6 +107,89 @@ TEST_F(ApplicationShellWiringTest, ANumberedPasteGoesOnlyToTheWindowInFrontWhenS
     superOne([&] { desktopApps.setFrontmostApplication(here); });
     ASSERT_TRUE(waitFor([&] { return keys.sent().contains(QStringLiteral("paste")); }, 2000));
     EXPECT_TRUE(writtenTexts().contains(QStringLiteral("clip one")));
+}
+
+// Super+1 held by the window manager still pastes where its own action
+// leaves the focus (fluxbox's, on a window without tabs): nothing is said.
+// Where it moved the focus (i3's workspace switch), the paste is not made and
+// the key is named, on the console each time and on screen once, without
+// taking the keyboard from the window the user works in.
+TEST_F(ApplicationShellWiringTest, ANumberedPasteKeyTheWindowManagerActsOnIsNamedWhereItFails)
+{
+    hotKeys.markTakenByAnotherProgram(*KeyCombo::make(18, CarbonControlKey));
+    ConsoleCapture console;
+    launchWithClipsZeroAndOne();
+    const QString named = QStringLiteral("Super+1 belongs to another program (the window manager)");
+
+    desktopApps.setFrontmostApplication(here);
+    superOne([] {});
+    ASSERT_TRUE(waitFor([&] { return keys.sent().contains(QStringLiteral("paste")); }, 2000));
+    EXPECT_TRUE(writtenTexts().contains(QStringLiteral("clip one")));
+    EXPECT_TRUE(console.lines().filter(QStringLiteral("Super+1")).isEmpty())
+        << console.lines().join('\n').toStdString();
+    spin(100);
+    EXPECT_TRUE(alerts.requests.isEmpty());
+
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        desktopApps.setFrontmostApplication(here);
+        superOne([&] { desktopApps.setFrontmostApplication(elsewhere); });
+        ASSERT_TRUE(waitFor([&] { return console.lines().filter(named).size() == time; }, 2000))
+            << console.lines().join('\n').toStdString();
+        spin(200);
+        ASSERT_EQ(alertsSaying(named).size(), 1);
+        EXPECT_FALSE(alertsSaying(named).first().takesKeyboard);
+    }
+    EXPECT_EQ(keys.sent().count(QStringLiteral("paste")), 1);
+}
+
+// A hot key another program holds (openbox's Super+E, i3's Super+H with Super
+// as its modifier) is named on screen, once, as a modifier key taken is, for
+// a user who started the program from a menu and sees no console; with both,
+// one alert says both.
+TEST_F(ApplicationShellWiringTest, AHotKeyAnotherProgramHoldsIsNamedOnScreenOnce)
+{
+    const QString heldText =
+        QStringLiteral("The hot key Super+E belongs to another program (the window manager)");
+    const QString takenText = QStringLiteral("takes the Super key");
+    const struct {
+        const char* name;
+        bool heldKey;
+        quint32 takenModifiers;
+    } cases[] = {
+        {"a hot key held", true, 0},
+        {"a hot key held and the Super key taken", true, CarbonControlKey},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings->removeObject(QStringLiteral("TakenModifierNoticeShown"));
+        settings->removeObject(MiscKey::IsDefaultKeysSet);
+        hotKeys.clearTakenByAnotherProgram();
+        if (c.heldKey)
+            hotKeys.markTakenByAnotherProgram(*KeyCombo::make(14, CarbonControlKey));
+        hotKeys.markModifiersTakenByAnotherProgram(c.takenModifiers);
+        for (int start = 0; start < 2; ++start) {
+            shell.reset();
+            clipboard.reset();
+            clearHotKeys();
+            alerts.requests.clear();
+            createShell();
+            shell->setTrayGraceSeconds(60);
+            launch();
+            spin(200);
+            const QList<AlertRequest> told = alertsSaying(QStringLiteral("another program"));
+            if (start == 1) {
+                EXPECT_TRUE(told.isEmpty()) << "said again at the next start";
+                continue;
+            }
+            ASSERT_EQ(told.size(), 1);
+            const QString text = told.first().informativeText;
+            EXPECT_TRUE(text.startsWith(heldText)) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("start Tessarine again")))
+                << text.toStdString();
+            EXPECT_EQ(text.contains(takenText), c.takenModifiers != 0) << text.toStdString();
+        }
+    }
 }
 
 TEST_F(ApplicationShellWiringTest, TheBrowserKeyTogglesAndAClickElsewhereClosesIt)
