@@ -31,8 +31,12 @@ KeyringSecretField::KeyringSecretField(SecretStore* secrets, std::function<Secre
     setFocusProxy(m_field);
     setFocusPolicy(m_field->focusPolicy());
     connect(m_field, &QLineEdit::editingFinished, this, &KeyringSecretField::commit);
-    connect(&m_watcher, &QFutureWatcher<Outcome>::finished, this,
-            [this] { show(m_watcher.result()); });
+    // The work has ended some time before the watcher says so on this
+    // thread: the field is busy until it shows the outcome.
+    connect(&m_watcher, &QFutureWatcher<Outcome>::finished, this, [this] {
+        m_busy = false;
+        show(m_watcher.result());
+    });
 }
 
 KeyringSecretField::~KeyringSecretField()
@@ -45,6 +49,7 @@ void KeyringSecretField::run(std::function<Outcome()> work)
 {
     if (m_watcher.isRunning())
         m_watcher.waitForFinished();
+    m_busy = true;
     m_watcher.setFuture(QtConcurrent::run(std::move(work)));
 }
 

@@ -28,7 +28,8 @@ public:
     void refresh();
     // Stores the field's text, when there is one.
     void commit();
-    bool isBusy() const { return m_watcher.isRunning(); }
+    // From a store or lookup until the field shows its outcome.
+    bool isBusy() const { return m_busy; }
 
     QLineEdit* field() const { return m_field; }
     QLabel* statusLbl() const { return m_status; }
@@ -54,4 +55,5 @@ private:
     QLineEdit* m_field;
     QLabel* m_status;
     QFutureWatcher<Outcome> m_watcher;
+    bool m_busy = false;
 };
