@@ -279,12 +279,12 @@ void ClipPaster::restoreSystemClip()
 }
 
 void ClipPaster::afterPasteFetched(qint64 writeChangeCount, double leastDelay,
-                                   std::function<void(bool stillCurrent)> work)
+                                   std::function<void(bool stillCurrent)> work, int timeoutMs)
 {
     auto since = std::make_shared<QElapsedTimer>();
     since->start();
     m_clipboard.systemClipboard().notifyWhenFetched(
-        writeChangeCount, kFetchTimeoutMs, this,
+        writeChangeCount, timeoutMs, this,
         [this, writeChangeCount, leastDelay, since, work = std::move(work)](bool) mutable {
             const double remaining = leastDelay - double(since->elapsed()) / 1000.0;
             Dispatch::mainAfter(remaining, this, [this, writeChangeCount, work] {
@@ -295,10 +295,20 @@ void ClipPaster::afterPasteFetched(qint64 writeChangeCount, double leastDelay,
 
 void ClipPaster::scheduleRestoreAfterPaste(qint64 writeChangeCount)
 {
-    afterPasteFetched(writeChangeCount, kRestoreDelay, [this](bool stillCurrent) {
-        if (stillCurrent)
-            restoreSystemClip();
-    });
+    // Only the restore waits that long: what waits with it (the keys typed
+    // after the paste) keeps to its own bound. Without a known target the
+    // clip is not left on the clipboard long for a paste that may have gone
+    // nowhere.
+    SystemClipboard& systemClipboard = m_clipboard.systemClipboard();
+    const int timeoutMs =
+        systemClipboard.canTellPasteTarget() ? kTargetFetchTimeoutMs : kFetchTimeoutMs;
+    afterPasteFetched(
+        writeChangeCount, kRestoreDelay,
+        [this](bool stillCurrent) {
+            if (stillCurrent)
+                restoreSystemClip();
+        },
+        timeoutMs);
 }
 
 void ClipPaster::setClipboardToSystemClip(bool forceSync)

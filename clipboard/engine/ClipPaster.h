@@ -18,16 +18,24 @@ class Clipboard;
 // system clip (the newest clip of "History") after a paste.
 //
 // The restore waits until the application in front has fetched what was
-// pasted (at least half a second, at most a couple of seconds when nothing
-// fetches it), and never replaces a newer content: when the user copied
+// pasted (at least half a second; when nothing fetches it, at most a couple
+// of seconds, or a quarter of a minute for a program known to have the
+// keyboard), and never replaces a newer content: when the user copied
 // something, or another paste wrote in the meantime, that content stays.
 class ClipPaster : public QObject {
     Q_OBJECT
 public:
     // The least time between a paste's write and its restore, in seconds.
     static constexpr double kRestoreDelay = 0.5;
-    // How long the restore waits at most for the target to fetch the data.
+    // How long a paste waits at most for the target to fetch the data: the
+    // keys typed after it, the next step of a run, the restore when the
+    // target can't be told.
     static constexpr int kFetchTimeoutMs = 2000;
+    // How long the restore waits at most for a program known to have the
+    // keyboard: one may be slow to ask (its keys held by a screen reader
+    // that starts, about 12 s; a busy machine; a large document), and the
+    // restore must not come first and be pasted in place of the clip.
+    static constexpr int kTargetFetchTimeoutMs = 15000;
     // The least time between a paste's Ctrl+V and the keys typed after it:
     // the target inserts what it fetched a moment after fetching it.
     static constexpr double kTypingDelay = 0.2;
@@ -85,10 +93,11 @@ public:
     // has been fetched (or the wait is over), unless it was replaced.
     void scheduleRestoreAfterPaste(qint64 writeChangeCount);
     // Runs the work when the content written at that change count has been
-    // fetched, or the wait is over, but not before the least delay; passes
-    // whether the content is still on the clipboard.
+    // fetched, or the wait (timeoutMs) is over, but not before the least
+    // delay; passes whether the content is still on the clipboard.
     void afterPasteFetched(qint64 writeChangeCount, double leastDelay,
-                           std::function<void(bool stillCurrent)> work);
+                           std::function<void(bool stillCurrent)> work,
+                           int timeoutMs = kFetchTimeoutMs);
     void setClipboardToSystemClip(bool forceSync);
     void writeClipData(const ClipDictionary& dictionary);
     void copyText(const QString& text);

@@ -20,6 +20,8 @@ public:
     qint64 writeContent(const ClipboardContent& content) override;
     void notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
                            FetchHandler handler) override;
+    // Nothing is pasted from it.
+    bool canTellPasteTarget() const override { return false; }
 
 private:
     QString m_name;

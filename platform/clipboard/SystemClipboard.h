@@ -65,6 +65,11 @@ public:
     // synchronously inside this call.
     virtual void notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
                                    FetchHandler handler) = 0;
+    // Whether the program a paste goes to now can be told: a program's
+    // window has the keyboard focus (not no window, the root window or the
+    // window manager's). Its fetch is then told apart from the reads of
+    // others, and is worth waiting for.
+    virtual bool canTellPasteTarget() const = 0;
 
 Q_SIGNALS:
     // The content changed (another program copied, this process wrote, the

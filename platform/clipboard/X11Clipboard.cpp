@@ -5,6 +5,7 @@
 #include "platform/clipboard/X11SelectionOwner.h"
 #include "platform/clipboard/X11SelectionReader.h"
 #include "platform/core/Settings.h"
+#include "platform/x11/XcbConnection.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -71,6 +72,8 @@ struct X11Clipboard::Private {
     // The primary selection, made at the first loan; the loan's end.
     std::unique_ptr<X11PrimaryLoan> primary;
     QTimer* loanEnd = nullptr;
+    // Asks who has the keyboard focus; opened at the first paste.
+    std::unique_ptr<XcbConnection> focusAsker;
 
     // Under the lock.
     void requestRead(qint64 count, quint32 owner)
@@ -358,6 +361,13 @@ void X11Clipboard::notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject*
     });
     d->pendingFetches.append(std::move(fetch));
     timer->start(timeoutMs);
+}
+
+bool X11Clipboard::canTellPasteTarget() const
+{
+    if (!d->focusAsker)
+        d->focusAsker = std::make_unique<XcbConnection>();
+    return d->focusAsker->isValid() && X11Windows::focusedProgramWindow(*d->focusAsker).has_value();
 }
 
 bool X11Clipboard::lendToPrimarySelection(int timeoutMs)

@@ -52,6 +52,7 @@ public:
     qint64 writeContent(const ClipboardContent& content) override;
     void notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
                            FetchHandler handler) override;
+    bool canTellPasteTarget() const override;
 
     // For a paste into a program whose paste key may read the primary
     // selection instead of the clipboard (xterm): puts the content this

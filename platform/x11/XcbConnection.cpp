@@ -223,33 +223,42 @@ xcb_res_query_client_ids_cookie_t askProcessOf(xcb_connection_t* c, xcb_window_t
     return xcb_res_query_client_ids(c, 1, &spec);
 }
 
+// The windows of one connection share the high bits of their ids.
+bool sameConnection(xcb_connection_t* c, xcb_window_t a, xcb_window_t b)
+{
+    const uint32_t mask = xcb_get_setup(c)->resource_id_mask;
+    return (a & ~mask) == (b & ~mask);
+}
+
 } // namespace
 
-bool madeByFocusedProgram(const XcbConnection& x, xcb_window_t window)
+std::optional<xcb_window_t> focusedProgramWindow(const XcbConnection& x)
 {
     xcb_connection_t* c = x.get();
     XcbReply<xcb_get_input_focus_reply_t> focus(
         xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     if (!focus || focus->focus == XCB_WINDOW_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT ||
         focus->focus == x.root())
-        return true;
-    // The windows of one connection share the high bits of their ids.
-    const uint32_t mask = xcb_get_setup(c)->resource_id_mask;
-    const auto sameConnection = [mask](xcb_window_t a, xcb_window_t b) {
-        return (a & ~mask) == (b & ~mask);
-    };
-    if (sameConnection(focus->focus, window))
-        return true;
+        return std::nullopt;
     // The window manager's own window (its frame, or where it puts the focus
-    // while no window has it) is no program a paste is for.
+    // while no window has it) is no program's.
     const std::optional<xcb_window_t> manager =
         x.windowProperty(x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"));
-    if (manager && sameConnection(focus->focus, *manager))
+    if (manager && sameConnection(c, focus->focus, *manager))
+        return std::nullopt;
+    return focus->focus;
+}
+
+bool madeByFocusedProgram(const XcbConnection& x, xcb_window_t window)
+{
+    xcb_connection_t* c = x.get();
+    const std::optional<xcb_window_t> focus = focusedProgramWindow(x);
+    if (!focus || sameConnection(c, *focus, window))
         return true;
     const xcb_query_extension_reply_t* resources = xcb_get_extension_data(c, &xcb_res_id);
     if (!resources || !resources->present)
         return true;
-    const xcb_res_query_client_ids_cookie_t focused = askProcessOf(c, focus->focus);
+    const xcb_res_query_client_ids_cookie_t focused = askProcessOf(c, *focus);
     const xcb_res_query_client_ids_cookie_t maker = askProcessOf(c, window);
     const std::optional<uint32_t> focusedProcess = processOf(c, focused);
     const std::optional<uint32_t> makerProcess = processOf(c, maker);

@@ -87,6 +87,10 @@ std::optional<QRect> rootGeometry(xcb_connection_t* connection, xcb_window_t roo
 // Whether the window with the input focus, asked on `x`, is one of them.
 bool focusIsOwn(const XcbConnection& x, const OwnWindows& own);
 
+// The window with the keyboard focus when a program's window has it: none
+// when no window, the root window or the window manager's has it.
+std::optional<xcb_window_t> focusedProgramWindow(const XcbConnection& x);
+
 // Whether the program with the keyboard focus made the window: through the
 // same X connection, or through another connection of the same process (a
 // program may read the clipboard through a connection of its own). True

@@ -15,8 +15,10 @@
 
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
+#include "foundation/vocabulary/HotKeyIDs.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
+#include "platform/keyboard/KeyCombo.h"
 #include "store/controller/ClipStore.h"
 
 #include <QFile>
@@ -394,6 +396,55 @@ TEST_F(ShellAcceptanceTest, TheHistoryMenuTakesTheKeyboardOnceAnotherProgramLets
         waitFor([] { return false; }, 500);
         EXPECT_EQ(entry.text(), QString()) << entry.text().toStdString();
     }
+    EXPECT_TRUE(app.terminate());
+}
+
+// A program slow to ask for what is pasted (its keys held up by a screen
+// reader that starts, a busy machine) gets the clip chosen in the History
+// menu, not the newest clip put back before it asked; the newest clip comes
+// back once it has asked. Quitting while that is still awaited is a normal end.
+TEST_F(ShellAcceptanceTest, AHistoryMenuPasteReachesAProgramThatAsksLate)
+{
+    // Super+H opens History.
+    QVariantMap settings = returningUser();
+    settings.insert(HotKeyID::TessarineOpenMenuLocKey,
+                    KeyCombo::make(4, CarbonControlKey)->archived());
+    writeSettings(settings);
+    TessarineProcess app;
+    launch(app);
+    const std::unique_ptr<GtkEntry> entry = GtkEntry::pastingLate(4);
+    ASSERT_TRUE(entry->waitUntilReady());
+    ASSERT_TRUE(waitFor([&] { return isActiveWindowOf(entry->processId()); }, 10000));
+    for (const QString text : {QStringLiteral("older words"), QStringLiteral("newest words")}) {
+        ASSERT_TRUE(entry->copy({{QStringLiteral("text"), text}}));
+        ASSERT_TRUE(waitFor([&] { return historyTexts().value(0) == text; }, 10000));
+    }
+    const auto pasteOlderFromTheMenu = [&] {
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("super+h")}));
+        ASSERT_TRUE(
+            waitFor([&] { return !X11Probe::visibleWindowsOf(app.pid()).isEmpty(); }, 10000));
+        waitFor([] { return false; }, 1000);
+        ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
+                             QStringLiteral("60"), QStringLiteral("older")}));
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    };
+    const auto clipboardText = [] {
+        return runTool(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                                 QStringLiteral("clipboard")})
+            .out;
+    };
+
+    pasteOlderFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    waitFor([&] { return !entry->text().isEmpty(); }, 15000);
+    EXPECT_EQ(entry->text(), QStringLiteral("older words")) << entry->text().toStdString();
+    EXPECT_TRUE(waitFor([&] { return clipboardText() == "newest words"; }, 5000))
+        << clipboardText().toStdString();
+
+    ASSERT_TRUE(entry->clear());
+    pasteOlderFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitFor([&] { return entry->keys().contains(QStringLiteral("v ctrl")); }, 10000));
     EXPECT_TRUE(app.terminate());
 }
 

@@ -24,6 +24,7 @@ public:
     qint64 writeContent(const ClipboardContent& content) override;
     void notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
                            FetchHandler handler) override;
+    bool canTellPasteTarget() const override { return m_pasteTargetKnown; }
 
     // --- The test's side ---
 
@@ -42,6 +43,9 @@ public:
     // A paste target fetches the current content: the fetch handlers waiting
     // for this change count get true.
     void simulateFetch();
+    // Whether a program has the keyboard, so a paste's target can be told
+    // (off by default).
+    void setPasteTargetKnown(bool known) { m_pasteTargetKnown = known; }
 
     struct Write {
         qint64 changeCount = 0;
@@ -74,6 +78,7 @@ private:
     bool m_readsDeferred = false;
     bool m_nextIncomplete = false;
     bool m_concealedDataFetched = false;
+    bool m_pasteTargetKnown = false;
     QList<Write> m_writes;
     QList<PendingRead> m_pendingReads;
     QList<PendingFetch> m_pendingFetches;

@@ -67,6 +67,55 @@ TEST_F(Paste, NothingFetchesItTheRestoreStillComes)
     EXPECT_EQ(writtenTexts().last(), QStringLiteral("system clip"));
 }
 
+// A program known to have the keyboard may ask late (its keys held by a
+// screen reader that starts): the restore waits for it well past the usual
+// couple of seconds, while the keys typed after the paste go at that bound.
+TEST_F(Paste, TheRestoreWaitsForAKnownTargetThatAsksLate)
+{
+    systemClipboard.setPasteTargetKnown(true);
+    clipboard->pasteClip(textClip(QStringLiteral("asked for late")), ClipKind::Text);
+    ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
+    bool typed = false;
+    clipboard->afterPaste([&] { typed = true; });
+    ASSERT_TRUE(waitFor([&] { return typed; }, 4000));
+    spin(1000);
+    EXPECT_EQ(systemClipboard.writes().size(), 1);
+    systemClipboard.simulateFetch();
+    ASSERT_TRUE(waitFor([&] { return systemClipboard.writes().size() == 2; }, 2000));
+    EXPECT_EQ(writtenTexts().last(), QStringLiteral("system clip"));
+}
+
+// A later paste or a copy while the restore waits for a slow target is
+// never replaced by that restore (the copy last: it becomes the system clip).
+TEST_F(Paste, WhatComesWhileTheRestoreWaitsForASlowTargetStays)
+{
+    systemClipboard.setPasteTargetKnown(true);
+    const struct {
+        const char* name;
+        std::function<void()> comes;
+        QStringList written;
+    } cases[] = {
+        {"a later paste",
+         [&] {
+             clipboard->pasteClip(textClip(QStringLiteral("later")), ClipKind::Text);
+             systemClipboard.simulateFetch();
+         },
+         {QStringLiteral("slow"), QStringLiteral("later"), QStringLiteral("system clip")}},
+        {"a copy",
+         [&] { systemClipboard.simulateCopyText(QStringLiteral("the user's new copy")); },
+         {QStringLiteral("slow")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        systemClipboard.clearWrites();
+        clipboard->pasteClip(textClip(QStringLiteral("slow")), ClipKind::Text);
+        spin(2500);
+        c.comes();
+        spin(1200);
+        EXPECT_EQ(writtenTexts(), c.written);
+    }
+}
+
 TEST_F(Paste, ACopyMadeBeforeTheRestoreStays)
 {
     clipboard->pasteClip(textClip(QStringLiteral("pasted")), ClipKind::Text);

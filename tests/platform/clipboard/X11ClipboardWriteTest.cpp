@@ -258,6 +258,21 @@ TEST_F(X11ClipboardWrite, AFetchThroughAnotherConnectionOfTheProgramWithTheKeybo
     EXPECT_TRUE(*fetched);
 }
 
+// A paste's target is known while a program's window has the keyboard, not
+// while no window or the root window has it.
+TEST_F(X11ClipboardWrite, ThePasteTargetIsKnownWhileAProgramHasTheKeyboard)
+{
+    OtherClient other;
+    for (const xcb_window_t focus : {xcb_window_t(XCB_NONE), other.x.root()}) {
+        xcb_set_input_focus(other.c, XCB_INPUT_FOCUS_POINTER_ROOT, focus, XCB_CURRENT_TIME);
+        other.sync();
+        EXPECT_FALSE(systemClipboard.canTellPasteTarget()) << focus;
+    }
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    EXPECT_TRUE(systemClipboard.canTellPasteTarget());
+}
+
 TEST_F(X11ClipboardWrite, AnotherClipboardInThisProcessReadsItAsAForeignCopy)
 {
     X11Clipboard other;

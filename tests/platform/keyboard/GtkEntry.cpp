@@ -46,6 +46,12 @@ std::unique_ptr<GtkEntry> GtkEntry::pastingThroughItsOwnConnection()
         new GtkEntry({QStringLiteral("--paste-through-own-connection")}, false));
 }
 
+std::unique_ptr<GtkEntry> GtkEntry::pastingLate(int seconds)
+{
+    return std::unique_ptr<GtkEntry>(
+        new GtkEntry({QStringLiteral("--paste-after"), QString::number(seconds)}, false));
+}
+
 std::unique_ptr<GtkEntry> GtkEntry::likeXTerm(bool selectToClipboard)
 {
     return std::make_unique<GtkEntry>(QStringLiteral("xterm"), QString(), false, false,

@@ -28,6 +28,9 @@ public:
     // An entry whose Ctrl+V reads the clipboard through a second connection
     // to the display, as office suites read it.
     static std::unique_ptr<GtkEntry> pastingThroughItsOwnConnection();
+    // An entry whose Ctrl+V asks for the clipboard that many seconds late, as
+    // a program does whose keys a screen reader holds up, or a busy one.
+    static std::unique_ptr<GtkEntry> pastingLate(int seconds);
 
     // True once the window is shown and has the focus.
     bool waitUntilReady(int timeoutMs = 20000);

@@ -10,8 +10,10 @@ value under the target its key names, as a browser's or file manager's copy does
 --lines: the lines entered so far), "clear" (empties the fields and the lines, and puts the caret
 in the first field), "quit" (the text, then exits). With --shift-insert-pastes,
 Shift+Insert pastes the primary selection or the clipboard, as xterm does. With
---paste-through-own-connection, Ctrl+V reads the clipboard through a second connection to the display. Prints {"ready": true}
-once its window has the keyboard focus, with the window's X11 id ("window").
+--paste-through-own-connection, Ctrl+V reads the clipboard through a second
+connection to the display; with --paste-after SECONDS, it asks for the clipboard
+that late. Prints {"ready": true} once its window has the keyboard focus, with
+the window's X11 id ("window").
 """
 import argparse
 import json
@@ -38,6 +40,9 @@ parser.add_argument("--shift-insert-pastes", choices=("primary", "clipboard"),
 parser.add_argument("--paste-through-own-connection", action="store_true",
                     help="Ctrl+V pastes the clipboard read through a second connection to the "
                          "display, as office suites read it")
+parser.add_argument("--paste-after", type=float, metavar="SECONDS",
+                    help="Ctrl+V asks for the clipboard that many seconds late, as a program "
+                         "does whose keys a screen reader holds up, or a busy one")
 args = parser.parse_args()
 
 GLib.set_prgname(args.class_name)
@@ -85,12 +90,13 @@ def on_key(_widget, event):
         if event.state & mask:
             names.append(name)
     keys.append(Gdk.keyval_name(Gdk.keyval_to_lower(event.keyval)) + " " + "+".join(names))
-    if args.paste_through_own_connection and event.keyval in (Gdk.KEY_v, Gdk.KEY_V) \
+    if (args.paste_through_own_connection or args.paste_after) \
+            and event.keyval in (Gdk.KEY_v, Gdk.KEY_V) \
             and event.state & Gdk.ModifierType.CONTROL_MASK:
-        if not own_connection:
-            own_connection.append(Gdk.Display.open(Gdk.Display.get_default().get_name()))
-        Gtk.Clipboard.get_for_display(own_connection[0], Gdk.SELECTION_CLIPBOARD) \
-            .request_text(paste_text)
+        if args.paste_after:
+            GLib.timeout_add(int(args.paste_after * 1000), paste_clipboard)
+        else:
+            paste_clipboard()
         return True
     if args.shift_insert_pastes and event.keyval in (Gdk.KEY_Insert, Gdk.KEY_KP_Insert) \
             and event.state & Gdk.ModifierType.SHIFT_MASK:
@@ -98,6 +104,16 @@ def on_key(_widget, event):
             else Gdk.SELECTION_CLIPBOARD
         Gtk.Clipboard.get(selection).request_text(paste_text)
         return True
+    return False
+
+
+def paste_clipboard():
+    display = Gdk.Display.get_default()
+    if args.paste_through_own_connection:
+        if not own_connection:
+            own_connection.append(Gdk.Display.open(display.get_name()))
+        display = own_connection[0]
+    Gtk.Clipboard.get_for_display(display, Gdk.SELECTION_CLIPBOARD).request_text(paste_text)
     return False
 
 
