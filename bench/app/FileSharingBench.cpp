@@ -6,8 +6,8 @@
 #include "NginxShareServer.h"
 #include "StoreServices.h"
 
+#include "GuiStallMeter.h"
 #include "app/sharing/FileSharingWindow.h"
-#include "bench/GuiStallMeter.h"
 #include "foundation/utilities/SharedLinkExpiry.h"
 #include "platform/drive/WebDavDrive.h"
 

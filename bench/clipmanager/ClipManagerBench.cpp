@@ -9,8 +9,8 @@
 // written off the GUI thread, which never stalls over 50 ms meanwhile.
 
 #include "FullStoreBuilder.h"
+#include "GuiStallMeter.h"
 #include "StoreServices.h"
-#include "bench/GuiStallMeter.h"
 #include "bench/ProcessStatus.h"
 #include "tests/app/support/StoreGuiUpdates.h"
 

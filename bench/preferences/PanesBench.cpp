@@ -12,7 +12,7 @@
 #include "StoreServices.h"
 #include "tests/app/support/StoreGuiUpdates.h"
 
-#include "bench/GuiStallMeter.h"
+#include "GuiStallMeter.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/applications/X11DesktopApplications.h"
 #include "preferences/advanced/AdvancedPane.h"

@@ -7,11 +7,11 @@
 // TESSARINE_SYNC_BENCH_CLIPS sets the clips per set (500 by default).
 
 #include "CloudTestWorld.h"
+#include "GuiStallMeter.h"
 #include "StoreTestFixture.h"
 #include "SyncMachine.h"
 #include "Tools.h"
 #include "bench/BenchTools.h"
-#include "bench/GuiStallMeter.h"
 
 #include "platform/cloud/CloudAsset.h"
 #include "platform/cloud/CloudContainer.h"

@@ -1,4 +1,4 @@
-#include "bench/GuiStallMeter.h"
+#include "GuiStallMeter.h"
 
 GuiStallMeter::GuiStallMeter(double notableMs) : m_notableMs(notableMs)
 {
