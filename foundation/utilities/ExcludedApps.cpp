@@ -59,11 +59,19 @@ bool isFrontmostAppExcluded(const DesktopApplications& desktopApps, const Settin
 
 double clipImageSizeMB(const QMap<QString, QByteArray>& clipDictionary)
 {
+    QMap<QString, qint64> sizes;
+    for (auto it = clipDictionary.cbegin(); it != clipDictionary.cend(); ++it)
+        sizes.insert(it.key(), it.value().size());
+    return clipImageSizeMBOfTypes(sizes);
+}
+
+double clipImageSizeMBOfTypes(const QMap<QString, qint64>& typeSizes)
+{
     double smallest = kLargestImageMB;
-    for (auto it = clipDictionary.cbegin(); it != clipDictionary.cend(); ++it) {
+    for (auto it = typeSizes.cbegin(); it != typeSizes.cend(); ++it) {
         if (!isImageType(it.key()))
             continue;
-        smallest = std::min(smallest, double(it.value().size()) / 1024 / 1024);
+        smallest = std::min(smallest, double(it.value()) / 1024 / 1024);
     }
     return smallest;
 }

@@ -23,3 +23,5 @@ bool isAppNameExcluded(const QString& name, const Settings& settings);
 // so a clip held only as JPEG is measured by its real size. 200.0 when the
 // clip has no image representation.
 double clipImageSizeMB(const QMap<QString, QByteArray>& clipDictionary);
+// The same from the byte size of each of the clip's types.
+double clipImageSizeMBOfTypes(const QMap<QString, qint64>& typeSizes);

@@ -20,12 +20,14 @@
 #include "store/model/ClipArchive.h"
 #include "store/model/ClipHash.h"
 #include "store/persistence/ClipRows.h"
+#include "store/persistence/StagedArchives.h"
 #include "store/persistence/StoreConnection.h"
 #include "store/persistence/StoreDatabase.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -54,16 +56,17 @@ bool hasData(const std::optional<ClipDictionary>& dictionary)
 }
 
 // Stores a captured clip in the set, with the thumbnail made of it, and
-// commits the change. False, with the error printed and the store as it was,
-// when a step or the commit failed.
+// commits the change; the archive staged for it (0: none) is taken as it is.
+// False, with the error printed and the store as it was, when a step or the
+// commit failed.
 bool storeAndCommit(StoreChange& change, Clip& clip, const ClipSet& set, const QByteArray& archive,
-                    const std::optional<ClipThumbnail>& thumbnail)
+                    const std::optional<ClipThumbnail>& thumbnail, qint64 stagedArchive)
 {
     QString error;
-    const qint64 id =
-        change.failed() || !change.isOpen()
-            ? 0
-            : ClipRows::insertClip(change.connection(), clip, set.id(), archive, &error);
+    const qint64 id = change.failed() || !change.isOpen()
+                          ? 0
+                          : ClipRows::insertClip(change.connection(), clip, set.id(), archive,
+                                                 &error, stagedArchive);
     if (id == 0)
         change.fail(error);
     else if (thumbnail && !archive.isNull() &&
@@ -110,10 +113,30 @@ std::optional<qint64> clipsBelowOrAt(StoreConnection& connection, qint64 clipSet
 // ---------------------------------------------------------------------------
 // The previous system clip
 
-bool ClipStore::markerSettingOff(const ClipDictionary& dictionary) const
+ClipStore::TypeSizes ClipStore::typeSizes(const ClipDictionary& dictionary)
+{
+    TypeSizes sizes;
+    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it)
+        sizes.insert(it.key(), it.value().size());
+    return sizes;
+}
+
+ClipStore::TypeSizes ClipStore::judgedTypeSizes(const Clip& clip) const
+{
+    // The clip 0 this program took in last is judged by what it was taken in
+    // with: its data (a resized picture may be hundreds of megabytes) is not
+    // read again on the GUI thread for the next copy.
+    if (m_lastCaptured && m_lastCaptured->clipId == clip.id() &&
+        m_lastCaptured->hashKey == clip.hashKey &&
+        m_lastCaptured->archiveSize == clip.archiveSize())
+        return m_lastCaptured->sizes;
+    return typeSizes(clip.clipDictionary());
+}
+
+bool ClipStore::markerSettingOff(const TypeSizes& types) const
 {
     for (const MarkerSetting& marker : kMarkers) {
-        if (dictionary.contains(marker.type))
+        if (types.contains(marker.type))
             return !m_settings.boolForKey(marker.setting);
     }
     return false;
@@ -121,10 +144,10 @@ bool ClipStore::markerSettingOff(const ClipDictionary& dictionary) const
 
 bool ClipStore::shouldKeepClip(Clip& clip, std::function<void()>* deferredNotice)
 {
-    ClipDictionary dictionary;
+    TypeSizes types;
     if (clip.hasDataDictionary()) {
-        dictionary = clip.clipDictionary();
-        if (markerSettingOff(dictionary))
+        types = judgedTypeSizes(clip);
+        if (markerSettingOff(types))
             return false;
     }
     clip.type = QString(ClipSetName::History);
@@ -146,7 +169,7 @@ bool ClipStore::shouldKeepClip(Clip& clip, std::function<void()>* deferredNotice
     const qint64 limit = m_settings.integerForKey(DefaultsKey::ImageSizeLimit);
     if (!clip.hasDataDictionary())
         return false;
-    const double size = clipImageSizeMB(dictionary);
+    const double size = clipImageSizeMBOfTypes(types);
     if (qint64(std::trunc(size)) <= limit)
         return true;
     AlertRequest notice;
@@ -186,12 +209,29 @@ CopySource ClipStore::copySource()
 
 CopyPreparer ClipStore::copyPreparer() const
 {
-    return [maker = m_thumbnailMaker](const ClipData& record) {
+    const QString storeFile = m_stack.loadFailed() ? QString() : m_stack.storeFilePath();
+    return [maker = m_thumbnailMaker, storeFile](const ClipData& record) {
         PreparedCopy copy;
         copy.hash = ClipHash::clipboardHash(record.clipDict);
         copy.archive = ClipArchive::archive(record.clipDict);
         if (maker && record.clipDict)
             copy.thumbnail = maker(*record.clipDict);
+        if (storeFile.isEmpty() || copy.archive.size() < StagedArchives::kMinimumBytes)
+            return copy;
+        // Writing a large archive keeps the store for as long as the rest
+        // of the preparation: it is written here, once for "History"'s clip
+        // and once for the copy target's.
+        const bool routed = !record.type.isEmpty() && record.type != ClipSetName::History;
+        for (int i = 0; i < (routed ? 2 : 1); ++i) {
+            QString error;
+            const qint64 id = StagedArchives::stage(storeFile, copy.archive, &error);
+            if (id == 0) {
+                qWarning().noquote()
+                    << QStringLiteral("The copy's data is written when it is stored: ") + error;
+                break;
+            }
+            copy.stagedArchives.push_back(id);
+        }
         return copy;
     };
 }
@@ -205,12 +245,13 @@ ClipStore::CaptureFacts ClipStore::captureFacts(const CopySource& source, const 
     facts.hash = copy.hash;
     facts.archive = copy.archive;
     facts.thumbnail = copy.thumbnail;
+    facts.stagedArchives = copy.stagedArchives;
     return facts;
 }
 
 bool ClipStore::keepsCopyInMemory(const ClipData& record, const CaptureFacts& facts) const
 {
-    return facts.appExcluded || (record.clipDict && markerSettingOff(*record.clipDict));
+    return facts.appExcluded || (record.clipDict && markerSettingOff(typeSizes(*record.clipDict)));
 }
 
 void ClipStore::countCapture(const ClipData& record)
@@ -262,6 +303,8 @@ void ClipStore::addClip(const ClipData& record)
 void ClipStore::addPreparedClip(const ClipData& record, const CopySource& source,
                                 const PreparedCopy& copy)
 {
+    // However the copy ends, what no clip took of its staged archives goes.
+    const auto dropUntaken = qScopeGuard([&] { dropStagedArchives(copy.stagedArchives); });
     if (!db("addClip"))
         return;
     if (!hasData(record.clipDict)) {
@@ -416,14 +459,42 @@ void ClipStore::captureIntoHistory(const ClipData& record, const CaptureFacts& f
     }
     m_isFirstCopy = nextIsFirstCopy;
 
-    if (!storeAndCommit(change, clip, *history, facts.archive, facts.thumbnail))
+    if (!storeAndCommit(change, clip, *history, facts.archive, facts.thumbnail,
+                        stagedArchive(facts, 0)))
         return;
     m_volatileClip.reset();
+    m_lastCaptured = CapturedTypes{clip.id(), clip.hashKey, clip.archiveSize(),
+                                   typeSizes(record.clipDict.value_or(ClipDictionary()))};
     if (cache)
         cache->saveClip(clip);
     announceNewClip(history->name, clip);
     if (notice)
         showNoticeLater(std::move(notice));
+}
+
+qint64 ClipStore::stagedArchive(const CaptureFacts& facts, size_t clip)
+{
+    return clip < facts.stagedArchives.size() ? facts.stagedArchives[clip] : 0;
+}
+
+void ClipStore::dropStagedArchives(const std::vector<qint64>& ids)
+{
+    StoreConnection* connection = m_stack.persistentContainer();
+    const QString storeFile = m_stack.storeFilePath();
+    for (const qint64 id : ids) {
+        if (connection) {
+            StoreStatement taken = connection->prepare("SELECT 1 FROM clips WHERE id = ?1");
+            if (taken.bind(1, id).next())
+                continue;
+        }
+        // Deleting it walks all its pages: a worker does it.
+        Dispatch::global([storeFile, id] {
+            QString error;
+            if (!StagedArchives::drop(storeFile, id, &error))
+                qWarning().noquote()
+                    << QStringLiteral("The data of a copy not stored is kept: ") + error;
+        });
+    }
 }
 
 void ClipStore::showNoticeLater(std::function<void()> notice)
@@ -479,7 +550,8 @@ void ClipStore::addCaptureToClipSet(const ClipData& record, const CaptureFacts& 
     Clip clip = capturedClip(record, facts);
     clip.type = record.type;
     clip.isSystemClip = false;
-    if (!storeAndCommit(change, clip, *target, facts.archive, facts.thumbnail))
+    if (!storeAndCommit(change, clip, *target, facts.archive, facts.thumbnail,
+                        stagedArchive(facts, 1)))
         return;
     if (ClipSetSyncCache* cache = syncCache())
         cache->saveClip(clip);

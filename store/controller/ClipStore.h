@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -46,7 +47,9 @@ class DesktopApplications;
 //
 // Threads: the controller lives on the GUI thread and is used there only;
 // a call from another thread is refused with one console line, so every
-// write happens on the GUI thread. Workers read through their own
+// write happens on the GUI thread, but for the archive of a large copy,
+// which the worker that prepares the copy writes ahead of its clip
+// (copyPreparer(), StagedArchives). Workers read through their own
 // ClipStoreReader (StoreDatabase::openReader()) and hand changes back to the
 // GUI thread with a queued call.
 //
@@ -282,10 +285,23 @@ private:
         qint64 hash = 0;
         QByteArray archive;
         std::optional<ClipThumbnail> thumbnail;
+        // The archive as staged for "History"'s clip, then for the copy
+        // target's (PreparedCopy).
+        std::vector<qint64> stagedArchives;
     };
     static CaptureFacts captureFacts(const CopySource& source, const PreparedCopy& copy);
+    // The id of the archive staged for the copy's clip of that place in
+    // stagedArchives; 0: none.
+    static qint64 stagedArchive(const CaptureFacts& facts, size_t clip);
+    // Deletes (on a worker) the staged archives no clip took.
+    void dropStagedArchives(const std::vector<qint64>& ids);
 
-    bool markerSettingOff(const ClipDictionary& dictionary) const;
+    // The byte size of each type of a clip's data: what judging a clip
+    // reads of its data.
+    using TypeSizes = QMap<QString, qint64>;
+    static TypeSizes typeSizes(const ClipDictionary& dictionary);
+    TypeSizes judgedTypeSizes(const Clip& clip) const;
+    bool markerSettingOff(const TypeSizes& types) const;
     bool keepsCopyInMemory(const ClipData& record, const CaptureFacts& facts) const;
     void countCapture(const ClipData& record);
     Clip capturedClip(const ClipData& record, const CaptureFacts& facts);
@@ -310,6 +326,15 @@ private:
     ClipThumbnailMaker m_thumbnailMaker;
     // The newest clip of "History" when it is kept in memory only.
     std::optional<Clip> m_volatileClip;
+    // The types of the clip this program stored last as clip 0, as it took
+    // them in; the clip's id, hash and archive size tell it is unchanged.
+    struct CapturedTypes {
+        qint64 clipId = 0;
+        std::optional<qint64> hashKey;
+        qint64 archiveSize = 0;
+        TypeSizes sizes;
+    };
+    std::optional<CapturedTypes> m_lastCaptured;
     qint64 m_nextVolatileId = -1;
     qint64 m_lastFreshMs = 0;
     // The sync store the marks written now belong to.

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Where a copy was made: the application in front when it arrived, as the
 // store names it, and whether that application is excluded.
@@ -27,6 +28,12 @@ struct PreparedCopy {
     // Not made: the clip gets its thumbnail later, off the GUI thread, when
     // it is first listed.
     std::optional<ClipThumbnail> thumbnail;
+    // A large archive is also written into the store by the preparer, once
+    // for each clip the copy may become ("History"'s first, then its copy
+    // target's), under the ids listed here: storing the copy then writes
+    // none of its bytes on the GUI thread. Empty: the store writes the
+    // archive itself.
+    std::vector<qint64> stagedArchives;
 };
 
 // Prepares a copy; safe on any thread (it touches no store state).

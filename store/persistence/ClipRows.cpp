@@ -136,19 +136,34 @@ ClipSet ClipRows::readClipSet(StoreStatement& row)
 }
 
 qint64 ClipRows::insertClip(StoreConnection& connection, const Clip& clip, qint64 clipSetId,
-                            const QByteArray& archive, QString* error)
+                            const QByteArray& archive, QString* error, qint64 stagedArchive)
 {
+    if (stagedArchive != 0) {
+        // Only an archive of that size that no clip holds yet.
+        StoreStatement staged =
+            connection.prepare("SELECT length(archive) FROM clip_archives WHERE clip_id = ?1 "
+                               "AND NOT EXISTS (SELECT 1 FROM clips WHERE id = ?1)");
+        staged.bind(1, stagedArchive);
+        if (!staged.next() || archive.isNull() || staged.integer(0) != archive.size())
+            stagedArchive = 0;
+    }
     StoreStatement insert = connection.prepare(
-        "INSERT INTO clips (clipset_id, sync_status, app_name, category, clip_text, "
+        "INSERT INTO clips (id, clipset_id, sync_status, app_name, category, clip_text, "
         "created_date, drag_sort_order, hash_key, is_system_clip, os_type, tags, title, type, "
         "updated_date, record_name, trigger_title, trigger_text, trigger_key, trigger_format, "
-        "trigger_status, trigger_space, app_url, archive_size) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
+        "trigger_status, trigger_space, app_url, archive_size) VALUES (coalesce(?24, "
+        "max(coalesce((SELECT max(id) FROM clips), 0), "
+        "coalesce((SELECT max(clip_id) FROM clip_archives), 0)) + 1), ?1, ?2, ?3, ?4, ?5, ?6, "
         "?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23)");
     bindAttributes(insert, clip, clipSetId, archive, !archive.isNull());
+    if (stagedArchive != 0)
+        insert.bind(24, stagedArchive);
+    else
+        insert.bindNull(24);
     if (!ran(insert, error))
         return 0;
     const qint64 id = connection.lastInsertId();
-    if (!archive.isNull() && !writeArchive(connection, id, archive, error))
+    if (stagedArchive == 0 && !archive.isNull() && !writeArchive(connection, id, archive, error))
         return 0;
     return id;
 }

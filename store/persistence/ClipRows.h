@@ -35,9 +35,14 @@ public:
     static ClipSet readClipSet(StoreStatement& statement);
 
     // Inserts the clip into the given clip set (0: none) with its archive
-    // (a null archive: none); returns the new id, 0 on failure.
+    // (a null archive: none); returns the new id, 0 on failure. A new clip
+    // is numbered above every clip and every archive (one staged for a clip
+    // still to come holds its number). With stagedArchive, the id under
+    // which `archive` was staged (StagedArchives), the clip takes that id
+    // and the archive as it is, without writing it again; when no such
+    // archive waits there, the clip is inserted as without it.
     static qint64 insertClip(StoreConnection& connection, const Clip& clip, qint64 clipSetId,
-                             const QByteArray& archive, QString* error);
+                             const QByteArray& archive, QString* error, qint64 stagedArchive = 0);
     // Writes every attribute and the clip set of a stored clip back.
     static bool updateClip(StoreConnection& connection, const Clip& clip, QString* error);
     // Replaces the archive of a stored clip (a null archive removes it);

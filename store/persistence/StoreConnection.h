@@ -75,7 +75,8 @@ private:
 };
 
 // One SQLite connection. The read-write connection belongs to the GUI
-// thread; every worker opens a read-only connection of its own.
+// thread; every worker opens a read-only connection of its own (one that
+// stages a large archive, a read-write one: StagedArchives).
 class StoreConnection {
 public:
     enum class Mode { ReadWrite, ReadOnly };

@@ -1,6 +1,7 @@
 #include "store/persistence/StoreDatabase.h"
 
 #include "store/persistence/ClipStoreReader.h"
+#include "store/persistence/StagedArchives.h"
 #include "store/persistence/StoreConnection.h"
 #include "store/persistence/StoreSchema.h"
 
@@ -72,6 +73,18 @@ void StoreDatabase::load()
     std::unique_ptr<StoreConnection> connection =
         StoreConnection::open(storeFilePath(), StoreConnection::Mode::ReadWrite, &error);
     if (connection && prepareStoreSchema(*connection, &error)) {
+        QString problem;
+        if (!StagedArchives::dropLeftBehind(*connection, &problem))
+            qWarning().noquote() << QStringLiteral(
+                                        "Archives staged for clips never stored are kept: ") +
+                                        problem;
+        // Once open, a write waits for a worker's staging of a large archive
+        // to end (seconds for the largest) and never fails for it; opening a
+        // store that another process holds gives up after a short wait.
+        const QByteArray wait =
+            "PRAGMA busy_timeout=" + QByteArray::number(StagedArchives::kWriteWaitMs);
+        if (!connection->execute(wait.constData(), &problem))
+            qWarning().noquote() << QStringLiteral("Store writes wait briefly: ") + problem;
         connection->checkpointInBackground();
         m_connection = std::move(connection);
         return;

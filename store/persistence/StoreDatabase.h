@@ -11,7 +11,8 @@ class StoreConnection;
 
 // Owns the store file "Tessarine.sqlite" in a folder of its own and the one
 // read-write connection to it, which belongs to the GUI thread (every write
-// of the store happens there). Workers open read-only connections with
+// of the store happens there, but for the archives of large copies staged
+// by workers: StagedArchives). Workers open read-only connections with
 // openReader().
 //
 // When the store can't be opened (the file is not a store, it is damaged,

@@ -1,6 +1,9 @@
 #include "tests/clipboard/engine/EngineTestSupport.h"
 
+#include "GuiStallMeter.h"
 #include "Tools.h"
+#include "clipboard/transforms/ImageTransforms.h"
+#include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "tests/platform/clipboard/ClipboardTestSupport.h"
 
@@ -8,10 +11,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <random>
 
 #include <unistd.h>
 
@@ -150,6 +156,68 @@ BENCHMARK(BM_CopyToCommit_Png5MB)
     ->Iterations(1)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
+
+// A photo of 640 x 480 resized to 10000 x 10000, as "Resize Image..." offers
+// it (TIFF and PNG, the sizes of a photo's: its grain doesn't compress), from
+// another program's copy to the clip committed: counters longest_stall_ms, the
+// longest the GUI thread went without turning its event loop meanwhile, and
+// stored_MB, the clip's data. Made once (encoding it takes a while).
+static void BM_CopyToCommit_ResizedPicture(benchmark::State& state)
+{
+    static const ClipboardContent resized = [] {
+        QImage photo(640, 480, QImage::Format_RGB32);
+        std::mt19937 random(11);
+        std::uniform_int_distribution<int> grain(0, 39);
+        for (int y = 0; y < photo.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+            for (int x = 0; x < photo.width(); ++x)
+                line[x] = qRgb((x * 255 / 639 + grain(random)) & 255, y * 255 / 479,
+                               (x + y) * 255 / 1118);
+        }
+        const QImage large = resizedImage(photo, QSizeF(10000, 10000));
+        ClipboardContent content;
+        content.setData(ClipboardType::TIFF, tiffData(large));
+        content.setData(ClipboardType::PNG, pngData(large));
+        return content;
+    }();
+    state.counters["stored_MB"] = double(resized.byteCount()) / (1024.0 * 1024.0);
+    Engine engine;
+    X11Clipboard other;
+    if (!engine.engine->isValid() || !other.isValid()) {
+        state.SkipWithError("no X11 display (run with --x11)");
+        return;
+    }
+    engine.engine->clipboard->startWatching();
+    GuiStallMeter meter;
+    double longest = 0;
+    int serial = 0;
+    for (auto _ : state) {
+        // A distinct picture each time (the last byte is the end chunk's
+        // checksum, which nobody checks before the store): no duplicate goes.
+        ClipboardContent content = resized;
+        QByteArray png = *content.data(QString(ClipboardType::PNG));
+        png[png.size() - 1] = char(++serial);
+        content.setData(ClipboardType::PNG, png);
+        const int before = engine.commits;
+        meter.start();
+        QElapsedTimer clock;
+        clock.start();
+        other.writeContent(content);
+        if (!spinUntil([&] { return engine.commits > before; }, 120000)) {
+            state.SkipWithError("the copy was not committed");
+            return;
+        }
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        meter.stop();
+        longest = std::max(longest, meter.longestMs());
+        spinUntil([] { return false; }, 500);
+    }
+    state.counters["longest_stall_ms"] = longest;
+}
+BENCHMARK(BM_CopyToCommit_ResizedPicture)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The CPU and the wake-ups (all threads) an idle engine takes: the probe
 // (the engine as the application runs it) left alone for twenty seconds.

@@ -1,17 +1,22 @@
 #include "tests/clipboard/engine/EngineTestFixture.h"
 
+#include "GuiStallMeter.h"
 #include "Tools.h"
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "platform/clipboard/ClipboardContent.h"
+#include "store/persistence/StoreConnection.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 
 #include <atomic>
+#include <cstring>
+#include <random>
 
 namespace {
 
@@ -112,6 +117,46 @@ TEST_F(LargeCopy, ASmallTextIsStoredAtOnce)
     ClipDictionary large = textClip(QString(Clipboard::kLargeCopyBytes, QLatin1Char('x')));
     large.insert(QStringLiteral("public.html"), QByteArray(16, 'y'));
     EXPECT_TRUE(Clipboard::preparesOnWorker(large));
+}
+
+// Storing a large picture (a resize to 10000 x 10000, say) keeps the GUI
+// thread no longer than a moment: its bytes reach the store file from the
+// worker that prepared it, where the GUI thread took as long to write them
+// as the store takes.
+TEST_F(LargeCopy, StoringALargePictureLeavesTheGuiThreadFree)
+{
+    // 48 MB that don't compress.
+    QByteArray noise(48 * 1024 * 1024, Qt::Uninitialized);
+    std::mt19937_64 random(68);
+    for (qsizetype i = 0; i + 8 <= noise.size(); i += 8) {
+        const quint64 word = random();
+        std::memcpy(noise.data() + i, &word, 8);
+    }
+    // How long the GUI thread takes to write that much into the store.
+    StoreConnection* connection = stack->persistentContainer();
+    ASSERT_TRUE(connection->execute("CREATE TABLE measure (b BLOB)"));
+    QElapsedTimer write;
+    write.start();
+    {
+        StoreStatement insert = connection->prepare("INSERT INTO measure (b) VALUES (?1)");
+        ASSERT_TRUE(insert.bind(1, noise).run());
+    }
+    const double writeMs = double(write.nsecsElapsed()) / 1e6;
+    ASSERT_TRUE(connection->execute("DROP TABLE measure"));
+
+    createEngine();
+    clipboard->startWatching();
+    ClipboardContent picture;
+    picture.setData(QString(ClipboardType::PNG), noise);
+    guiRan.release();
+    GuiStallMeter meter;
+    meter.start();
+    systemClipboard.simulateCopy(picture);
+    ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }, 60000));
+    meter.stop();
+    EXPECT_LT(meter.longestMs(), std::max(writeMs / 2, 50.0))
+        << "the GUI thread took " << writeMs << " ms to write the picture";
+    EXPECT_EQ(newestClip().clipDictionary().value(QString(ClipboardType::PNG)), noise);
 }
 
 } // namespace

@@ -366,6 +366,23 @@ TEST_F(Capture, LargeImagesGoWithTheNextCopyAndTheUserIsTold)
               QStringLiteral("I understand. Do not show this message again."));
 }
 
+// The copy after a large picture (a resize to 10000 x 10000, say) judges it
+// by what it was taken in with: none of its data is read again on the GUI
+// thread, where reading hundreds of megabytes kept it for a second.
+TEST_F(Capture, TheCopyAfterAPictureReadsNoneOfThePicturesData)
+{
+    store->addClip(imageCopy(3 * 1024 * 1024, 'j'));
+    // Its data made unreadable behind the store's back.
+    runSql(QStringLiteral("UPDATE clip_archives SET archive = x'00'"));
+    store->addClip(textCopy(QStringLiteral("next")));
+    EXPECT_FALSE(printed(QStringLiteral("damaged")));
+    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("next")});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_TRUE(alerts.requests[0].informativeText.contains(QStringLiteral("(3.00 MB)")))
+        << alerts.requests[0].informativeText.toStdString();
+}
+
 TEST_F(Capture, TheLargeImageNoticeComesOnceTheCopyIsStored)
 {
     store->addClip(imageCopy(2 * 1024 * 1024, 'j'));
