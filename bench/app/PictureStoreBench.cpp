@@ -110,25 +110,6 @@ bool keepPicturesUpTo(qint64 megabytes)
     return settings.synchronize();
 }
 
-// Waits until the program has used less than 3 % of a CPU for a whole second
-// (or the time is up); milliseconds waited.
-double waitUntilQuiet(qint64 pid, int timeoutMs = 120000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    double before = processCpuSeconds(pid);
-    while (timer.elapsed() < timeoutMs) {
-        QThread::msleep(1000);
-        const double now = processCpuSeconds(pid);
-        if (now < 0)
-            break;
-        if (now - before < 0.03)
-            break;
-        before = now;
-    }
-    return msSince(timer);
-}
-
 QString liveStoreFolder()
 {
     return StoreDatabase::defaultStoreFolder();
@@ -180,7 +161,7 @@ QString buildPictureStore(double megapixels)
                      kStoredTimeoutMs))
             return {};
     }
-    waitUntilQuiet(program.pid());
+    program.waitUntilQuiet();
     program.stop();
     if (!copyFolder(liveStoreFolder(), folder))
         return {};
@@ -244,7 +225,7 @@ void BM_PictureStore(benchmark::State& state)
                 firstCopy.push_back(stored ? msSince(copy) : -1);
             }
 
-            waitUntilQuiet(program.pid());
+            program.waitUntilQuiet();
             settle.push_back(msSince(launch));
             startCpu.push_back(processCpuSeconds(program.pid()));
             privateMb.push_back(double(processMemory(program.pid()).ussKb) / 1024.0);
@@ -272,7 +253,7 @@ void BM_PictureStore(benchmark::State& state)
                 },
                 120000);
             manager.push_back(opened ? msSince(open) : -1);
-            waitUntilQuiet(program.pid());
+            program.waitUntilQuiet();
             managerCpu.push_back(processCpuSeconds(program.pid()) - cpuBefore);
 
             QElapsedTimer end;
@@ -339,7 +320,7 @@ void BM_PrivateMemoryAfterPictureCopies(benchmark::State& state)
                 state.SkipWithError("no tray icon");
                 return;
             }
-            waitUntilQuiet(program.pid());
+            program.waitUntilQuiet();
             XclipCopier copier;
             int expected = 0;
             for (const QString& photo : photos) {
@@ -357,7 +338,7 @@ void BM_PrivateMemoryAfterPictureCopies(benchmark::State& state)
             }
             // The last copy's owner goes; the program keeps what it held.
             XclipCopier().copyText("done");
-            waitUntilQuiet(program.pid());
+            program.waitUntilQuiet();
             QThread::sleep(2);
             afterCopies = double(processMemory(program.pid()).ussKb) / 1024.0;
             program.stop();
@@ -367,7 +348,7 @@ void BM_PrivateMemoryAfterPictureCopies(benchmark::State& state)
             state.SkipWithError("no tray icon");
             return;
         }
-        waitUntilQuiet(program.pid());
+        program.waitUntilQuiet();
         QThread::sleep(2);
         state.counters["private_after_copies_MB"] = afterCopies;
         state.counters["private_after_restart_MB"] =

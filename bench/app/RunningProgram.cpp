@@ -1,6 +1,7 @@
 #include "RunningProgram.h"
 
 #include "Tools.h"
+#include "bench/ProcessStatus.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -54,6 +55,23 @@ double RunningProgram::openTrayMenu(const QPoint& icon, int timeoutMs)
     runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
     waitFor([&] { return X11Probe::visibleWindowsOf(pid()).isEmpty(); }, 10000);
     return ms;
+}
+
+double RunningProgram::waitUntilQuiet(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    double before = processCpuSeconds(pid());
+    while (timer.elapsed() < timeoutMs) {
+        QThread::msleep(1000);
+        const double now = processCpuSeconds(pid());
+        if (now < 0)
+            break;
+        if (now - before < 0.03)
+            break;
+        before = now;
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 void RunningProgram::stop(int graceMs)

@@ -31,6 +31,9 @@ public:
     // none showed within timeoutMs. The menu is then let go and closed with
     // Escape.
     double openTrayMenu(const QPoint& icon, int timeoutMs);
+    // Waits until the program has used less than 3 % of a CPU for a whole
+    // second (or the time is up); the milliseconds waited.
+    double waitUntilQuiet(int timeoutMs = 120000);
     // SIGTERM and a wait for the end (SIGKILL after graceMs).
     void stop(int graceMs = 10000);
     // SIGKILL, as a crash or an out-of-memory kill ends it.

@@ -74,7 +74,7 @@ bool build(const QString& storeFolder, const Shape& shape)
         for (int c = 0; c < shape.clipsPerSet; ++c, ++clipNumber) {
             Clip clip;
             ClipDictionary dictionary;
-            if (clipNumber % 10 == 0) {
+            if (shape.imageEvery > 0 && clipNumber % shape.imageEvery == 0) {
                 const int size = shape.imageBytes - 512 + int(random() % 1024);
                 dictionary.insert(QString(ClipboardType::PNG),
                                   shape.decodableImages

@@ -22,6 +22,8 @@ struct Shape {
     // different ones, each image clip holding its own copy) rather than
     // random bytes that only stand for one.
     bool decodableImages = false;
+    // One clip in this many is an image; 0: texts only.
+    int imageEvery = 10;
 };
 
 // The store folder (holding Tessarine.sqlite); empty when it can't be built.
