@@ -12,11 +12,11 @@ struct ClipMenuServices;
 
 // Makes the rows of the pop-up paste menu from content read ahead: whenever
 // readAhead() is called (the clip menus were rebuilt, so the store changed)
-// the newest clips of every clip set are read on a worker and their pictures
-// decoded there at row size, and the menu's rows are made from that when it
-// opens. A clip not read yet is read when its row is made, its picture still
-// decoded on a worker; a picture is drawn from its thumbnail, its data never
-// read for its row.
+// the newest clips of the sets the menu lists first are read on a worker and
+// their pictures decoded there at row size, and a set's rows are made from
+// that when its submenu opens. A clip not read yet is read when its row is
+// made, its picture still decoded on a worker; a picture is drawn from its
+// thumbnail, its data never read for its row.
 class PasteMenuRows : public QObject {
     Q_OBJECT
 public:

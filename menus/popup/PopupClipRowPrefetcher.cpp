@@ -2,6 +2,7 @@
 
 #include "app/tray/ClipNumbering.h"
 #include "platform/core/Dispatch.h"
+#include "store/model/ClipOrdering.h"
 #include "store/persistence/ClipStoreReader.h"
 
 #include <QPointer>
@@ -88,55 +89,57 @@ void PopupClipRowPrefetcher::prefetch(int rowsPerSet, bool showPasswordClip)
     QPointer<PopupClipRowPrefetcher> self(this);
     auto generations = m_generation;
     auto openReader = m_openReader;
-    Dispatch::global(
-        [self, generations, generation, openReader, rowsPerSet, showPasswordClip, known] {
-            auto current = [&] { return generations->load() == generation; };
-            std::unique_ptr<ClipStoreReader> reader = openReader();
-            // Every clip the menu may show, and the content of those not known.
-            QHash<qint64, ClipStamp> wanted;
-            std::vector<std::pair<Clip, Content>> read;
-            qint64 spent = 0;
-            if (reader) {
-                for (const ClipSet& set : reader->fetchAllClipSets()) {
-                    if (spent >= kReadAheadBytes)
-                        break;
-                    int rows = 0;
-                    reader->forEachClip(set.id(), ClipOrder::newestFirst, [&](const Clip& clip) {
-                        if (!current() || spent >= kReadAheadBytes)
-                            return false;
-                        if (!isListableClip(clip))
-                            return true;
-                        const ClipStamp stamp = ClipStamp::of(clip, showPasswordClip);
-                        wanted.insert(clip.id(), stamp);
-                        const auto was = known.constFind(clip.id());
-                        if (was != known.cend() && was->stamp == stamp) {
-                            spent += was->cost;
-                        } else {
-                            // The copy is made before the clip's data is read into it.
-                            const Clip copy = clip;
-                            read.emplace_back(copy, readComplete(clip, showPasswordClip));
-                            spent += read.back().second->memoryCost();
-                        }
-                        return ++rows < rowsPerSet;
-                    });
-                }
-            }
-            if (!current())
-                return;
-            Dispatch::mainAsync(
-                [self, generations, generation, wanted, read = std::move(read), showPasswordClip] {
-                    if (!self || generations->load() != generation)
-                        return;
-                    // Clips no menu shows any more, or beyond what is read
-                    // ahead, are forgotten.
-                    self->m_readAhead.clear();
-                    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
-                        self->m_readAhead.insert(it.key());
-                    self->forgetRowsNotReadAhead();
-                    for (const auto& [clip, content] : read)
-                        self->remember(clip, showPasswordClip, content);
-                    self->m_busy = false;
-                    Q_EMIT self->prefetched();
+    Dispatch::global([self, generations, generation, openReader, rowsPerSet, showPasswordClip,
+                      known] {
+        auto current = [&] { return generations->load() == generation; };
+        std::unique_ptr<ClipStoreReader> reader = openReader();
+        // Every clip the menu may show, and the content of those not known.
+        QHash<qint64, ClipStamp> wanted;
+        std::vector<std::pair<Clip, Content>> read;
+        qint64 spent = 0;
+        if (reader) {
+            std::vector<ClipSet> sets = reader->fetchAllClipSets();
+            sortClipSetsFixedFirst(sets);
+            for (const ClipSet& set : sets) {
+                if (spent >= kReadAheadBytes || wanted.size() >= kReadAheadRows)
+                    break;
+                int rows = 0;
+                reader->forEachClip(set.id(), ClipOrder::newestFirst, [&](const Clip& clip) {
+                    if (!current() || spent >= kReadAheadBytes || wanted.size() >= kReadAheadRows)
+                        return false;
+                    if (!isListableClip(clip))
+                        return true;
+                    const ClipStamp stamp = ClipStamp::of(clip, showPasswordClip);
+                    wanted.insert(clip.id(), stamp);
+                    const auto was = known.constFind(clip.id());
+                    if (was != known.cend() && was->stamp == stamp) {
+                        spent += was->cost;
+                    } else {
+                        // The copy is made before the clip's data is read into it.
+                        const Clip copy = clip;
+                        read.emplace_back(copy, readComplete(clip, showPasswordClip));
+                        spent += read.back().second->memoryCost();
+                    }
+                    return ++rows < rowsPerSet;
                 });
-        });
+            }
+        }
+        if (!current())
+            return;
+        Dispatch::mainAsync(
+            [self, generations, generation, wanted, read = std::move(read), showPasswordClip] {
+                if (!self || generations->load() != generation)
+                    return;
+                // Clips no menu shows any more, or beyond what is read
+                // ahead, are forgotten.
+                self->m_readAhead.clear();
+                for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+                    self->m_readAhead.insert(it.key());
+                self->forgetRowsNotReadAhead();
+                for (const auto& [clip, content] : read)
+                    self->remember(clip, showPasswordClip, content);
+                self->m_busy = false;
+                Q_EMIT self->prefetched();
+            });
+    });
 }

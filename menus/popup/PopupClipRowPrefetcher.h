@@ -15,17 +15,18 @@ class ClipStoreReader;
 class Clip;
 
 // Reads ahead, on a worker thread with a store connection of its own, the
-// rows of the pop-up paste menu: the newest clips of every clip set, each
+// rows of the pop-up paste menu: the newest clips of its first clip sets, each
 // picture decoded there at the sizes its row shows (thumbnail and preview).
 // The menu then makes its rows from what was read, so opening it decodes no
 // picture and reads no large data on the GUI thread. What is read ahead is
 // held while the menu is closed, so it is bounded (kReadAheadRowsPerSet rows
-// of each set and kReadAheadBytes in all, in menu order: History first); rows
-// beyond it are read as the menu is made. Reading ahead costs the same over a
-// set of fifty clips or of a hundred thousand, so it never holds up what
-// follows a start or a copy. What
-// was read stays until its clip changes; a large data dictionary is not kept
-// (the row reads it again when it is pasted).
+// of a set, kReadAheadRows and kReadAheadBytes in all, in menu order: History
+// first), however many sets and clips there are; rows beyond it are read as
+// a set's submenu is made. Reading ahead costs the same over a set of fifty
+// clips or of a hundred thousand, and over one set or hundreds, so it never
+// holds up what follows a start or a copy. What was read stays until its clip
+// changes; a large data dictionary is not kept (the row reads it again when
+// it is pasted).
 class PopupClipRowPrefetcher : public QObject {
     Q_OBJECT
 public:
@@ -37,14 +38,18 @@ public:
     // The most rows of one clip set read ahead (the menu's first screenful
     // and more), however many the menu may list.
     static constexpr int kReadAheadRowsPerSet = 200;
+    // The most rows read ahead in all: those of the sets the menu lists
+    // first.
+    static constexpr int kReadAheadRows = 2 * kReadAheadRowsPerSet;
 
     explicit PopupClipRowPrefetcher(std::function<std::unique_ptr<ClipStoreReader>()> openReader,
                                     QObject* parent = nullptr);
     ~PopupClipRowPrefetcher() override;
 
     // Starts reading the newest rowsPerSet (at most kReadAheadRowsPerSet)
-    // listable clips of every clip set (a read still running is abandoned;
-    // what is known and unchanged is not read again).
+    // listable clips of each clip set in menu order, up to the bounds (a
+    // read still running is abandoned; what is known and unchanged is not
+    // read again).
     void prefetch(int rowsPerSet, bool showPasswordClip);
     bool isBusy() const { return m_busy; }
 

@@ -139,15 +139,17 @@ void ClipRowPrefetcher::prefetch(const Request& request)
                 if (const std::optional<Clip> clip = reader->clip(id))
                     take(*clip);
             }
+            int setClips = 0;
             for (qint64 setId : request.clipSetIds) {
                 if (!current())
                     return;
-                if (spent >= kReadAheadBytes)
+                if (spent >= kReadAheadBytes || setClips >= kClipSetClips)
                     break;
                 std::vector<Clip>& clips = clipSets[setId];
                 reader->forEachClip(setId, ClipOrder::newestFirst, [&](const Clip& clip) {
                     clips.push_back(clip);
                     take(clip);
+                    ++setClips;
                     return int(clips.size()) < kClipsPerSet && current();
                 });
             }

@@ -19,12 +19,14 @@ class ClipStoreReader;
 
 // Reads, on a worker thread with a store connection of its own, the rows the
 // status menus will need once they are open: the main menu's next page and
-// the first rows of every clip set. The rows are then made from what was
+// the first rows of the first clip sets. The rows are then made from what was
 // read, so an open menu that pages or filters reads nothing from the store on
 // the GUI thread. What was read stays until the clip changes or is let go
 // (retainOnly()). It is held while the menus are closed, so one read holds
 // at most kReadAheadBytes (the main menu's page first, then the sets in
-// order); the rows beyond it are read when they are made.
+// order), and of the clip sets the first ones' kClipSetClips clips in all,
+// however many sets there are; the rows beyond are read when they are made
+// (a set's submenu, when it opens).
 class ClipRowPrefetcher : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +37,9 @@ public:
     // How many of a clip set's newest clips are read (its submenu shows 30
     // rows; the rest covers clips that give no row).
     static constexpr int kClipsPerSet = 45;
+    // The most clips read of the clip sets in all: those of the first sets of
+    // the Clip Sets submenu.
+    static constexpr int kClipSetClips = 8 * kClipsPerSet;
     // The most memory the rows of one read hold.
     static constexpr qint64 kReadAheadBytes = 8 * 1024 * 1024;
 

@@ -190,20 +190,42 @@ int ClipSetPopupMenu::rowLimit(const Settings& settings)
 
 void ClipSetPopupMenu::showPasteMenu()
 {
-    const int limit = rowLimit(m_services.settings);
     addHeader(QStringLiteral("Tessarine\nPaste From Clip Set"),
               QStringLiteral("Paste From Clip Set"), &ClipSetPopupMenu::pasteTextHeaderAction);
-    ClipReader& store = m_services.store;
     int counter = 1;
-    for (const ClipSet& clipSet : orderedClipSets(store.fetchAllClipSets())) {
+    for (const ClipSet& clipSet : orderedClipSets(m_services.store.fetchAllClipSets())) {
         QMenu* submenu = m_menu->addMenu(menuText(clipSet.name));
         const bool history = clipSet.name == ClipSetName::History;
-        submenu->menuAction()->setData(counter);
-        std::vector<Clip> clips = store.cliplist(clipSet);
+        submenu->menuAction()->setData(history ? 0 : counter);
+        // Its rows are made when it first opens: opening the menu costs the
+        // sets the user opens, not every set's rows.
+        connect(
+            submenu, &QMenu::aboutToShow, this,
+            [this, submenu, clipSet, counter] { fillPasteSubmenu(submenu, clipSet, counter); },
+            Qt::SingleShotConnection);
+        if (!history)
+            ++counter;
+    }
+}
+
+void ClipSetPopupMenu::fillPasteSubmenu(QMenu* submenu, const ClipSet& clipSet, int setNumber)
+{
+    const int limit = rowLimit(m_services.settings);
+    // The set's clips a page at a time, newest first, until its rows are
+    // made: a set of a hundred thousand clips costs the rows it shows.
+    const int pageSize = std::max(limit, kDefaultRowLimit);
+    int row = 0;
+    for (int offset = 0; row < limit; offset += pageSize) {
+        std::vector<Clip> clips =
+            m_services.store.fetchClips(clipSet, ClipOrder::newestFirst, pageSize, offset);
+        const bool lastPage = int(clips.size()) < pageSize;
+        // Newest first by date, a missing date counting as now, a tie in the
+        // order the set holds them.
+        std::sort(clips.begin(), clips.end(),
+                  [](const Clip& a, const Clip& b) { return a.id() < b.id(); });
         std::stable_sort(clips.begin(), clips.end(), [](const Clip& a, const Clip& b) {
             return isLaterThan(a.createdDate, b.createdDate);
         });
-        int row = 0;
         for (const Clip& clip : clips) {
             // A clip no row can show is left out, never deleted: opening a
             // menu must not cost the user a clip (one holding only a PDF or
@@ -213,7 +235,7 @@ void ClipSetPopupMenu::showPasteMenu()
             if (row == limit)
                 break;
             QAction* item = m_services.makeClipRow
-                                ? m_services.makeClipRow(clip, row, counter, submenu)
+                                ? m_services.makeClipRow(clip, row, setNumber, submenu)
                                 : nullptr;
             if (!item)
                 continue;
@@ -221,10 +243,8 @@ void ClipSetPopupMenu::showPasteMenu()
             submenu->addAction(item);
             ++row;
         }
-        if (history)
-            submenu->menuAction()->setData(0);
-        else
-            ++counter;
+        if (lastPage)
+            break;
     }
 }
 

@@ -47,8 +47,8 @@ struct ClipSetPopupMenuServices {
 
 // One pop-up menu at the mouse: "Copy To Clip Set" (copies the frontmost
 // application's selection into a clip set the user picks) or "Paste From
-// Clip Set" (every clip set as a submenu of its newest clips). The object
-// lives for one menu.
+// Clip Set" (every clip set as a submenu of its newest clips, made when the
+// submenu first opens). The object lives for one menu.
 //
 // While the menu is open, pressing the hot key that opened it again closes
 // it (the opener takes the hot key out of the global registration first, so
@@ -118,6 +118,9 @@ Q_SIGNALS:
 
 private:
     void readStatus();
+    // The rows of a clip set's submenu of the paste menu (the set numbered
+    // setNumber).
+    void fillPasteSubmenu(QMenu* submenu, const ClipSet& clipSet, int setNumber);
     QAction* addHeader(const QString& title, const QString& headerTitle,
                        void (ClipSetPopupMenu::*action)());
     void popUp(const QPoint& at);

@@ -28,7 +28,7 @@ public:
 
     // Reads, away from the GUI thread, the rows the menus of the main
     // controller will need once they are open: the main menu's next page
-    // and the first rows of every other clip set. What was read for rows
+    // and the first rows of the first other clip sets. What was read for rows
     // that are gone is let go.
     void prefetchFor(TrayController& controller);
     // Reads the main menu's next page once the user has reached the one

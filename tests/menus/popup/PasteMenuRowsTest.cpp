@@ -180,4 +180,33 @@ TEST_F(PasteMenuRowsTest, RowsReadAheadAreAFixedNumberHoweverManyTheMenuLists)
     EXPECT_FALSE(rows->prefetcher().content(history.back(), false));
 }
 
+// A user who keeps a hundred thousand clips in hundreds of sets: the rows
+// read ahead after a start and after each copy are those of the sets the
+// menu lists first, a fixed number in all (the other sets' rows are read as
+// their submenus open), so what they hold doesn't grow with the sets.
+TEST_F(PasteMenuRowsTest, RowsReadAheadAreAFixedNumberHoweverManySetsHoldTheClips)
+{
+    settings->setInteger(DefaultsKey::ClipsLimit, 100000);
+    const int perSet = PopupClipRowPrefetcher::kReadAheadRows / 4;
+    QStringList sets{QStringLiteral("History"), QStringLiteral("Favorites")};
+    for (int s = 0; s < 6; ++s) {
+        sets << QStringLiteral("Set %1").arg(s);
+        ASSERT_TRUE(store->addClipSet(sets.last()));
+    }
+    for (const QString& set : sets)
+        for (int i = 0; i < perSet; ++i)
+            store->addNewClip(set, textDictionary(QStringLiteral("%1 %2").arg(set).arg(i)),
+                              QStringLiteral("%1 %2").arg(set).arg(i));
+    bool done = false;
+    QObject::connect(&rows->prefetcher(), &PopupClipRowPrefetcher::prefetched,
+                     [&] { done = true; });
+    rows->readAhead();
+    ASSERT_TRUE(waitFor([&] { return done; }, 20000));
+    EXPECT_EQ(rows->prefetcher().cachedRows(), PopupClipRowPrefetcher::kReadAheadRows);
+    // In menu order: History and Favorites first.
+    for (const QString& set : {QStringLiteral("History"), QStringLiteral("Favorites")})
+        EXPECT_TRUE(rows->prefetcher().content(clipsOf(set).front(), false)) << set.toStdString();
+    EXPECT_FALSE(rows->prefetcher().content(clipsOf(sets.last()).front(), false));
+}
+
 } // namespace

@@ -64,6 +64,29 @@ TEST_F(RowPrefetch, ReadsTheLaterRowsAndEveryClipSetsNewestClips)
     EXPECT_TRUE(prefetcher->content(work->front(), false));
 }
 
+// Hundreds of clip sets: the newest clips of the first sets are read ahead,
+// a fixed number in all; the other sets' rows are read when their submenus
+// open.
+TEST_F(RowPrefetch, TheSetsReadAheadAreAFixedNumberOfClipsHoweverManySetsThereAre)
+{
+    const int sets = ClipRowPrefetcher::kClipSetClips / ClipRowPrefetcher::kClipsPerSet + 4;
+    ClipRowPrefetcher::Request request;
+    for (int s = 0; s < sets; ++s) {
+        const QString name = QStringLiteral("Set %1").arg(s);
+        ASSERT_TRUE(store->addClipSet(name));
+        for (int i = 0; i < ClipRowPrefetcher::kClipsPerSet; ++i)
+            store->addNewClip(name, textDictionary(QStringLiteral("%1 %2").arg(name).arg(i)),
+                              QStringLiteral("%1 %2").arg(name).arg(i));
+        request.clipSetIds << setNamed(name).id();
+    }
+    runAndWait(request);
+    EXPECT_EQ(prefetcher->cachedRows(), ClipRowPrefetcher::kClipSetClips);
+    ASSERT_TRUE(prefetcher->clipsOf(request.clipSetIds.first()));
+    EXPECT_EQ(int(prefetcher->clipsOf(request.clipSetIds.first())->size()),
+              ClipRowPrefetcher::kClipsPerSet);
+    EXPECT_FALSE(prefetcher->clipsOf(request.clipSetIds.last()));
+}
+
 TEST_F(RowPrefetch, OneReadHoldsNoMoreThanItsBoundAndWhatIsLetGoIsGone)
 {
     // Long texts, more of them than one read holds.

@@ -65,6 +65,13 @@ protected:
         return menu;
     }
 
+    // A set's submenu as it opens: its rows are made then.
+    static QMenu* opened(QMenu* submenu)
+    {
+        Q_EMIT submenu->aboutToShow();
+        return submenu;
+    }
+
     static QStringList titles(const QMenu* menu)
     {
         QStringList result;
@@ -168,6 +175,7 @@ TEST_F(ClipSetPopupMenuTest, PasteMenuShowsTheNewestRowsAndLeavesClipsNoRowCanSh
     EXPECT_EQ(shown->actions().at(4)->data().toInt(), 2);
     QMenu* history = shown->actions().at(2)->menu();
     ASSERT_TRUE(history);
+    opened(history);
     QStringList expected;
     for (int i = 29; expected.size() < 10; --i) {
         if (i != 27)
@@ -176,7 +184,7 @@ TEST_F(ClipSetPopupMenuTest, PasteMenuShowsTheNewestRowsAndLeavesClipsNoRowCanSh
     EXPECT_EQ(titles(history), expected);
     EXPECT_EQ(history->actions().first()->data().toString(), QStringLiteral("1/0"));
     EXPECT_EQ(history->actions().at(3)->property("tag").toInt(), 3);
-    EXPECT_TRUE(titles(shown->actions().at(4)->menu()).isEmpty());
+    EXPECT_TRUE(titles(opened(shown->actions().at(4)->menu())).isEmpty());
 
     // Opening a menu never costs the user a clip: those without a row stay.
     const QStringList left = textsOf(QStringLiteral("History"));
@@ -184,6 +192,34 @@ TEST_F(ClipSetPopupMenuTest, PasteMenuShowsTheNewestRowsAndLeavesClipsNoRowCanSh
     for (const char* kept : {"clip 0", "clip 1", "clip 27", "norow 1", "clip 2"})
         EXPECT_TRUE(left.contains(QString::fromLatin1(kept))) << kept;
     EXPECT_FALSE(posted.contains(QStringLiteral("menuContentChanged")));
+}
+
+// Over many sets the menu opens at once: a set's rows are made when its
+// submenu first opens, once.
+TEST_F(ClipSetPopupMenuTest, ASetsRowsAreMadeWhenItsSubmenuFirstOpens)
+{
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("Work")));
+    for (const char* text : {"w1", "w2"})
+        store->addNewClip(QStringLiteral("Work"), textDictionary(QString::fromLatin1(text)),
+                          QString::fromLatin1(text));
+    store->addClip(textCopy(QStringLiteral("h1")));
+    QStringList made;
+    const auto makeRow = services->makeClipRow;
+    services->makeClipRow = [&](const Clip& clip, int index, int setNumber, QObject* parent) {
+        made << clip.clipText;
+        return makeRow(clip, index, setNumber, parent);
+    };
+    auto menu = open(false);
+    QMenu* shown = menu->clipMenu();
+    EXPECT_TRUE(made.isEmpty());
+    QMenu* work = shown->actions().at(4)->menu();
+    EXPECT_EQ(titles(opened(work)), (QStringList{"w2", "w1"}));
+    EXPECT_EQ(work->actions().first()->data().toString(), QStringLiteral("2/0"));
+    EXPECT_EQ(made, (QStringList{"w2", "w1"}));
+    // Shown again, it keeps its rows.
+    opened(work);
+    EXPECT_EQ(titles(work), (QStringList{"w2", "w1"}));
+    EXPECT_EQ(made.size(), 2);
 }
 
 TEST_F(ClipSetPopupMenuTest, TheGroupsHotKeyClosesTheMenu)
