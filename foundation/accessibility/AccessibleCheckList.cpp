@@ -1,10 +1,10 @@
 #include "foundation/accessibility/AccessibleCheckList.h"
 
+#include "foundation/accessibility/AccessibleViewItem.h"
 #include "foundation/controls/CheckListTable.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -75,81 +75,26 @@ private:
 };
 
 // One cell of the table; a cell of the box column is checkable.
-class CheckListCell : public QAccessibleInterface,
+class CheckListCell : public AccessibleViewItem,
                       public QAccessibleTableCellInterface,
                       public QAccessibleActionInterface {
 public:
-    CheckListCell(CheckListTable* table, const QModelIndex& index) : m_table(table), m_index(index)
+    CheckListCell(CheckListTable* table, const QModelIndex& index)
+        : AccessibleViewItem(table, index)
     {}
-
-    bool isValid() const override { return m_table && m_table->model() && m_index.isValid(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override
-    {
-        return m_table ? m_table->window()->windowHandle() : nullptr;
-    }
-    QAccessibleInterface* parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(m_table);
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (!isValid())
-            return QString();
-        const QModelIndex index(m_index);
-        switch (t) {
-        case QAccessible::Name: {
-            const QString own = index.data(Qt::AccessibleTextRole).toString();
-            return own.isEmpty() ? index.data(Qt::DisplayRole).toString() : own;
-        }
-        case QAccessible::Description:
-            return index.data(Qt::AccessibleDescriptionRole).toString();
-        default:
-            return QString();
-        }
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-
-    QRect rect() const override
-    {
-        if (!isValid())
-            return QRect();
-        const QRect place = m_table->visualRect(m_index);
-        if (place.isNull())
-            return QRect();
-        return place.translated(m_table->viewport()->mapToGlobal(QPoint(0, 0)));
-    }
 
     QAccessible::Role role() const override { return QAccessible::Cell; }
 
     QAccessible::State state() const override
     {
-        QAccessible::State state;
-        if (!isValid()) {
-            state.invalid = true;
+        QAccessible::State state = itemState();
+        if (state.invalid)
             return state;
-        }
-        const QModelIndex index(m_index);
-        const Qt::ItemFlags flags = index.flags();
-        if (!m_table->viewport()->rect().intersects(m_table->visualRect(index)))
-            state.invisible = true;
-        if (flags & Qt::ItemIsSelectable) {
-            state.selectable = true;
-            state.focusable = true;
-        }
-        if (!(flags & Qt::ItemIsEnabled))
-            state.disabled = true;
-        QItemSelectionModel* selection = m_table->selectionModel();
-        state.selected = selection && selection->isSelected(index);
-        state.focused = selection && selection->currentIndex() == index;
+        QItemSelectionModel* selection = view()->selectionModel();
+        state.focused = selection && selection->currentIndex() == index();
         if (isBox()) {
             state.checkable = true;
-            state.checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            state.checked = index().data(Qt::CheckStateRole).toInt() == Qt::Checked;
         }
         return state;
     }
@@ -169,11 +114,11 @@ public:
         auto* owner = static_cast<AccessibleCheckList*>(parent());
         if (!owner || !isValid())
             return {};
-        return {owner->child(owner->childIndex(-1, m_index.column()))};
+        return {owner->child(owner->childIndex(-1, index().column()))};
     }
     QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
-    int columnIndex() const override { return m_index.column(); }
-    int rowIndex() const override { return m_index.row(); }
+    int columnIndex() const override { return index().column(); }
+    int rowIndex() const override { return index().row(); }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
     QAccessibleInterface* table() const override { return parent(); }
@@ -187,8 +132,8 @@ public:
         if (actionName != kToggle || !isBox())
             return;
         // Once the request is answered: ticking may store a setting, or ask.
-        QPointer<CheckListTable> table(m_table);
-        const int row = m_index.row();
+        QPointer<CheckListTable> table(static_cast<CheckListTable*>(view()));
+        const int row = index().row();
         QTimer::singleShot(0, table, [table, row] {
             if (table)
                 table->toggleRow(row);
@@ -202,12 +147,9 @@ public:
 private:
     bool isBox() const
     {
-        return isValid() && m_index.column() == CheckListTable::kBoxColumn &&
-               (m_index.flags() & Qt::ItemIsUserCheckable);
+        return isValid() && index().column() == CheckListTable::kBoxColumn &&
+               (index().flags() & Qt::ItemIsUserCheckable);
     }
-
-    QPointer<CheckListTable> m_table;
-    QPersistentModelIndex m_index;
 };
 
 } // namespace

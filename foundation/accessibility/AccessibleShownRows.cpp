@@ -1,82 +1,29 @@
 #include "foundation/accessibility/AccessibleShownRows.h"
 
+#include "foundation/accessibility/AccessibleViewItem.h"
 #include "foundation/controls/SearchableListView.h"
 
 #include <QItemSelectionModel>
-#include <QPointer>
-#include <QWindow>
 
 namespace {
 
 // One shown row of the list.
-class ShownRow : public QAccessibleInterface, public QAccessibleActionInterface {
+class ShownRow : public AccessibleViewItem, public QAccessibleActionInterface {
 public:
-    ShownRow(SearchableListView* list, const QModelIndex& index) : m_list(list), m_index(index) {}
-
-    bool isValid() const override { return m_list && m_index.isValid(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_list ? m_list->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override
-    {
-        return m_list ? QAccessible::queryAccessibleInterface(m_list) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (!isValid())
-            return QString();
-        const QModelIndex index(m_index);
-        switch (t) {
-        case QAccessible::Name: {
-            const QString own = index.data(Qt::AccessibleTextRole).toString();
-            return own.isEmpty() ? index.data(Qt::DisplayRole).toString() : own;
-        }
-        case QAccessible::Description:
-            return index.data(Qt::AccessibleDescriptionRole).toString();
-        default:
-            return QString();
-        }
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-
-    QRect rect() const override
-    {
-        if (!isValid())
-            return QRect();
-        const QRect place = m_list->visualRect(m_index);
-        if (place.isNull())
-            return QRect();
-        return place.translated(m_list->viewport()->mapToGlobal(QPoint(0, 0)));
-    }
+    ShownRow(SearchableListView* list, const QModelIndex& index) : AccessibleViewItem(list, index)
+    {}
 
     QAccessible::Role role() const override { return QAccessible::ListItem; }
 
     QAccessible::State state() const override
     {
-        QAccessible::State state;
-        if (!isValid()) {
-            state.invalid = true;
+        QAccessible::State state = itemState();
+        if (state.invalid)
             return state;
-        }
-        const QModelIndex index(m_index);
-        if (m_list->isRowHidden(index.row()) ||
-            !m_list->viewport()->rect().intersects(m_list->visualRect(index)))
+        if (list()->isRowHidden(index().row()))
             state.invisible = true;
-        const Qt::ItemFlags flags = index.flags();
-        if (flags & Qt::ItemIsSelectable) {
-            state.selectable = true;
-            state.focusable = true;
-        }
-        if (!(flags & Qt::ItemIsEnabled))
-            state.disabled = true;
-        const QItemSelectionModel* selection = m_list->selectionModel();
-        state.selected = selection && selection->isSelected(index);
         // The row has the keyboard while its list has it.
-        state.focused = m_list->hasFocus() && m_list->currentIndex() == index;
+        state.focused = list()->hasFocus() && list()->currentIndex() == index();
         return state;
     }
 
@@ -91,17 +38,14 @@ public:
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& actionName) override
     {
-        if (actionName != pressAction() || !isValid() || !m_list->selectionModel())
+        if (actionName != pressAction() || !isValid() || !list()->selectionModel())
             return;
-        m_list->selectionModel()->setCurrentIndex(m_index, QItemSelectionModel::ClearAndSelect);
+        list()->selectionModel()->setCurrentIndex(index(), QItemSelectionModel::ClearAndSelect);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
-    QModelIndex index() const { return m_index; }
-
 private:
-    QPointer<SearchableListView> m_list;
-    QPersistentModelIndex m_index;
+    SearchableListView* list() const { return static_cast<SearchableListView*>(view()); }
 };
 
 } // namespace
