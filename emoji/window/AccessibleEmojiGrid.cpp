@@ -7,12 +7,6 @@ AccessibleEmojiGrid::AccessibleEmojiGrid(EmojiGridView* grid)
     : QAccessibleWidget(grid, QAccessible::List), m_generation(grid->contentGeneration())
 {}
 
-AccessibleEmojiGrid::~AccessibleEmojiGrid()
-{
-    for (const QAccessible::Id id : std::as_const(m_items))
-        QAccessible::deleteAccessibleInterface(id);
-}
-
 EmojiGridView* AccessibleEmojiGrid::grid() const
 {
     return static_cast<EmojiGridView*>(widget());
@@ -23,8 +17,6 @@ void AccessibleEmojiGrid::forgetItemsOfOtherContent() const
     if (m_generation == grid()->contentGeneration())
         return;
     m_generation = grid()->contentGeneration();
-    for (const QAccessible::Id id : std::as_const(m_items))
-        QAccessible::deleteAccessibleInterface(id);
     m_items.clear();
 }
 
@@ -46,11 +38,7 @@ QAccessibleInterface* AccessibleEmojiGrid::child(int index) const
     if (index < 0 || index >= childCount())
         return nullptr;
     forgetItemsOfOtherContent();
-    if (const auto known = m_items.constFind(index); known != m_items.constEnd())
-        return QAccessible::accessibleInterface(*known);
-    auto* item = new AccessibleEmojiItem(grid(), index);
-    m_items.insert(index, QAccessible::registerAccessibleInterface(item));
-    return item;
+    return m_items.child(index, [this, index] { return new AccessibleEmojiItem(grid(), index); });
 }
 
 int AccessibleEmojiGrid::indexOfChild(const QAccessibleInterface* child) const

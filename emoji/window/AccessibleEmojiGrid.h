@@ -1,7 +1,8 @@
 #pragma once
 
+#include "foundation/accessibility/AccessibleChildCache.h"
+
 #include <QAccessibleWidget>
-#include <QHash>
 
 class EmojiGridView;
 
@@ -13,7 +14,6 @@ class EmojiGridView;
 class AccessibleEmojiGrid : public QAccessibleWidget {
 public:
     explicit AccessibleEmojiGrid(EmojiGridView* grid);
-    ~AccessibleEmojiGrid() override;
 
     EmojiGridView* grid() const;
 
@@ -27,7 +27,7 @@ public:
 private:
     void forgetItemsOfOtherContent() const;
 
-    mutable QHash<int, QAccessible::Id> m_items;
+    mutable AccessibleChildCache<int> m_items;
     mutable quint64 m_generation = 0;
 };
 

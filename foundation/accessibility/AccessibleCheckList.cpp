@@ -158,11 +158,6 @@ AccessibleCheckList::AccessibleCheckList(CheckListTable* table)
     : QAccessibleWidget(table, QAccessible::Table)
 {}
 
-AccessibleCheckList::~AccessibleCheckList()
-{
-    forgetChildren();
-}
-
 CheckListTable* AccessibleCheckList::table() const
 {
     return static_cast<CheckListTable*>(widget());
@@ -192,29 +187,19 @@ QAccessibleInterface* AccessibleCheckList::child(int index) const
 {
     if (index < 0 || index >= childCount())
         return nullptr;
-    if (const QAccessible::Id id = m_children.value(index))
-        return QAccessible::accessibleInterface(id);
-    const int width = columnCount() + 1;
-    const int row = index / width - 1;
-    const int column = index % width - 1;
-    QAccessibleInterface* made = nullptr;
-    if (row >= 0 && column >= 0)
-        made = new CheckListCell(table(), table()->model()->index(row, column));
-    else
-        made = new CheckListHeader(table(), row, column);
-    m_children.insert(index, QAccessible::registerAccessibleInterface(made));
-    return made;
+    return m_children.child(index, [this, index]() -> QAccessibleInterface* {
+        const int width = columnCount() + 1;
+        const int row = index / width - 1;
+        const int column = index % width - 1;
+        if (row >= 0 && column >= 0)
+            return new CheckListCell(table(), table()->model()->index(row, column));
+        return new CheckListHeader(table(), row, column);
+    });
 }
 
 int AccessibleCheckList::indexOfChild(const QAccessibleInterface* child) const
 {
-    if (!child)
-        return -1;
-    for (auto it = m_children.cbegin(); it != m_children.cend(); ++it) {
-        if (QAccessible::accessibleInterface(it.value()) == child)
-            return it.key();
-    }
-    return -1;
+    return m_children.keyOf(child, -1);
 }
 
 QAccessibleInterface* AccessibleCheckList::childAt(int x, int y) const
@@ -353,14 +338,7 @@ void AccessibleCheckList::modelChange(QAccessibleTableModelChangeEvent* event)
 {
     // Rows came or went (or all changed): the cells stand elsewhere now.
     if (event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged)
-        forgetChildren();
-}
-
-void AccessibleCheckList::forgetChildren()
-{
-    const QHash<int, QAccessible::Id> children = std::exchange(m_children, {});
-    for (const QAccessible::Id id : children)
-        QAccessible::deleteAccessibleInterface(id);
+        m_children.clear();
 }
 
 void AccessibleCheckList::boxesChanged(CheckListTable* table, int firstRow, int lastRow)
@@ -376,12 +354,12 @@ void AccessibleCheckList::tellBoxesChanged(int firstRow, int lastRow)
 {
     // Only cells the bus has met: a screen reader knows no other.
     for (int row = firstRow; row <= lastRow; ++row) {
-        const QAccessible::Id id = m_children.value(childIndex(row, CheckListTable::kBoxColumn));
-        if (!id)
+        QAccessibleInterface* box = m_children.made(childIndex(row, CheckListTable::kBoxColumn));
+        if (!box)
             continue;
         QAccessible::State changed;
         changed.checked = true;
-        QAccessibleStateChangeEvent event(QAccessible::accessibleInterface(id), changed);
+        QAccessibleStateChangeEvent event(box, changed);
         QAccessible::updateAccessibility(&event);
     }
 }

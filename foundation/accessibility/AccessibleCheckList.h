@@ -1,7 +1,8 @@
 #pragma once
 
+#include "foundation/accessibility/AccessibleChildCache.h"
+
 #include <QAccessibleWidget>
-#include <QHash>
 
 class CheckListTable;
 
@@ -15,7 +16,6 @@ class CheckListTable;
 class AccessibleCheckList : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     explicit AccessibleCheckList(CheckListTable* table);
-    ~AccessibleCheckList() override;
 
     CheckListTable* table() const;
 
@@ -56,8 +56,7 @@ public:
     int childIndex(int row, int column) const;
 
 private:
-    void forgetChildren();
     void tellBoxesChanged(int firstRow, int lastRow);
 
-    mutable QHash<int, QAccessible::Id> m_children;
+    mutable AccessibleChildCache<int> m_children;
 };

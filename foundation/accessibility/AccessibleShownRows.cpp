@@ -54,40 +54,19 @@ AccessibleShownRows::AccessibleShownRows(SearchableListView* list)
     : QAccessibleWidget(list, QAccessible::List)
 {}
 
-AccessibleShownRows::~AccessibleShownRows()
-{
-    for (const QAccessible::Id id : std::as_const(m_rows))
-        QAccessible::deleteAccessibleInterface(id);
-}
-
 SearchableListView* AccessibleShownRows::list() const
 {
     return static_cast<SearchableListView*>(widget());
-}
-
-void AccessibleShownRows::forgetGoneRows() const
-{
-    for (auto it = m_rows.begin(); it != m_rows.end();) {
-        if (it.key().isValid()) {
-            ++it;
-            continue;
-        }
-        QAccessible::deleteAccessibleInterface(it.value());
-        it = m_rows.erase(it);
-    }
 }
 
 QAccessibleInterface* AccessibleShownRows::rowItem(const QModelIndex& index) const
 {
     if (!index.isValid())
         return nullptr;
-    forgetGoneRows();
-    const QPersistentModelIndex key(index);
-    if (const auto known = m_rows.constFind(key); known != m_rows.constEnd())
-        return QAccessible::accessibleInterface(*known);
-    auto* item = new ShownRow(list(), index);
-    m_rows.insert(key, QAccessible::registerAccessibleInterface(item));
-    return item;
+    // The items of rows that are gone go with them.
+    m_rows.forgetIf([](const QPersistentModelIndex& row) { return !row.isValid(); });
+    return m_rows.child(QPersistentModelIndex(index),
+                        [this, &index] { return new ShownRow(list(), index); });
 }
 
 int AccessibleShownRows::childCount() const

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "foundation/accessibility/AccessibleChildCache.h"
+
 #include <QAccessibleWidget>
-#include <QHash>
 #include <QPersistentModelIndex>
 
 class SearchableListView;
@@ -15,7 +16,6 @@ class SearchableListView;
 class AccessibleShownRows : public QAccessibleWidget {
 public:
     explicit AccessibleShownRows(SearchableListView* list);
-    ~AccessibleShownRows() override;
 
     SearchableListView* list() const;
 
@@ -28,7 +28,6 @@ public:
 
 private:
     QAccessibleInterface* rowItem(const QModelIndex& index) const;
-    void forgetGoneRows() const;
 
-    mutable QHash<QPersistentModelIndex, QAccessible::Id> m_rows;
+    mutable AccessibleChildCache<QPersistentModelIndex> m_rows;
 };
