@@ -1,15 +1,15 @@
 #pragma once
 
+#include "foundation/controls/KeyboardItemView.h"
+
 #include <QListView>
 
 // A list whose rows a search hides, as a screen reader should hear it. On the
 // accessibility bus it holds the rows it shows, no others
-// (AccessibleShownRows). Its current row is told as the focus while the list
-// has the keyboard, never while it is moved for the window (the toolkit told
-// it either way), and again as the list takes the keyboard from the
-// keyboard; a list without a shown current row then makes its first shown
-// row current.
-class SearchableListView : public QListView {
+// (AccessibleShownRows). Its current row is told as a KeyboardItemView tells
+// it; a list without a shown current row makes its first shown row current
+// as it takes the keyboard from the keyboard.
+class SearchableListView : public KeyboardItemView<QListView> {
     Q_OBJECT
 public:
     explicit SearchableListView(QWidget* parent = nullptr);
@@ -24,9 +24,5 @@ public:
     int placeOfRow(int row) const;
 
 protected:
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void focusInEvent(QFocusEvent* event) override;
-
-private:
-    bool m_takingFocus = false;
+    void keyboardTaken(QFocusEvent* event) override;
 };
