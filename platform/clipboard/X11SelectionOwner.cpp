@@ -488,8 +488,7 @@ void X11SelectionOwner::Thread::handleRequest(const xcb_selection_request_event_
     if (m_fetchedNow) {
         // The requestor is told before anyone hears of the fetch: keys a
         // paste holds back until then reach it after the data.
-        XcbReply<xcb_get_input_focus_reply_t> handled(
-            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        m_x.sync();
         m_callbacks.fetched(*std::exchange(m_fetchedNow, std::nullopt));
     }
 }
@@ -575,8 +574,7 @@ void X11SelectionOwner::Thread::handlePropertyNotify(const xcb_property_notify_e
         // The part of length zero ends the transfer; the requestor has it
         // before anyone hears of the fetch.
         if (length == 0) {
-            XcbReply<xcb_get_input_focus_reply_t> handled(
-                xcb_get_input_focus_reply(m_x.get(), xcb_get_input_focus(m_x.get()), nullptr));
+            m_x.sync();
             finishTransfer(i, true);
         }
         return;

@@ -195,8 +195,7 @@ X11Keyboard::~X11Keyboard()
         restoreTemporaryKeys();
         // Everything sent is handled before the connection goes: a key
         // release left unread would leave the key down.
-        XcbReply<xcb_get_input_focus_reply_t> sync(
-            xcb_get_input_focus_reply(d->c(), xcb_get_input_focus(d->c()), nullptr));
+        d->x.sync();
     }
     d->typing.reset();
     d->keymap.reset();
@@ -363,8 +362,7 @@ void X11Keyboard::releaseKeyboard()
     // for next (the menu a hot key opens asks on the toolkit's) is in no
     // order with what this one sent: on a busy server it could come first
     // and be refused.
-    XcbReply<xcb_get_input_focus_reply_t> handled(
-        xcb_get_input_focus_reply(d->c(), xcb_get_input_focus(d->c()), nullptr));
+    d->x.sync();
 }
 
 void X11Keyboard::sendKey(quint32 keycode, bool press)
@@ -582,8 +580,7 @@ void X11Keyboard::sync()
 {
     if (!isValid())
         return;
-    XcbReply<xcb_get_input_focus_reply_t> answer(
-        xcb_get_input_focus_reply(d->c(), xcb_get_input_focus(d->c()), nullptr));
+    d->x.sync();
     refresh();
 }
 

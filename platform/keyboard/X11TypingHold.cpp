@@ -210,7 +210,7 @@ bool X11TypingHold::takeKeyboards(Phase phase, const QVector<quint32>& lockKeys)
     }
     if (m_devices.isEmpty()) {
         qWarning("Keyboard: no keyboard could be held back");
-        sync();
+        m_x.sync();
         readPending();
         m_taking = false;
         return false;
@@ -219,7 +219,7 @@ bool X11TypingHold::takeKeyboards(Phase phase, const QVector<quint32>& lockKeys)
     m_bound.start(m_phase == Phase::Passing ? kLongestPassMs : kLongestHoldMs);
     // What came through the core grab before the keyboards were ours is
     // read now, before anything they send.
-    sync();
+    m_x.sync();
     readPending();
     m_taking = false;
     return true;
@@ -369,7 +369,7 @@ void X11TypingHold::typeNextTurn()
         return;
     // A key typed last turn may have been caught by a grab of ours, which
     // holds what follows it again.
-    sync();
+    m_x.sync();
     readPending();
     if (m_phase != Phase::Releasing)
         return;
@@ -448,7 +448,7 @@ bool X11TypingHold::finishRelease()
     // Nobody else's requests run until the keyboards are let go: no key of
     // another program comes in between.
     xcb_grab_server(c);
-    sync();
+    m_x.sync();
     readPending();
     if (m_phase != Phase::Releasing || !m_queue.isEmpty()) {
         xcb_ungrab_server(c);
@@ -467,7 +467,7 @@ bool X11TypingHold::finishRelease()
     m_chordDown.clear();
     // Keys a keyboard sent before it was let go come now; they are typed at
     // once, before the server listens to anyone else.
-    sync();
+    m_x.sync();
     readPending();
     xcb_ungrab_server(c);
     m_x.flush();
@@ -623,12 +623,6 @@ void X11TypingHold::endOwnKeys()
 QSet<quint32> X11TypingHold::keysDownOnServer()
 {
     return X11KeysDown::onServer(m_x.get());
-}
-
-void X11TypingHold::sync()
-{
-    XcbReply<xcb_get_input_focus_reply_t> answer(
-        xcb_get_input_focus_reply(m_x.get(), xcb_get_input_focus(m_x.get()), nullptr));
 }
 
 void X11TypingHold::readPending()

@@ -139,7 +139,6 @@ private:
     void pressLiftedAgain();
     // The keys down on the XTEST keyboard, as the server has them.
     QSet<quint32> xtestKeysDown();
-    void sync();
     void readPending();
     void scheduleNextTurn();
 

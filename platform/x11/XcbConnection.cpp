@@ -165,6 +165,13 @@ void XcbConnection::flush() const
         xcb_flush(m_connection);
 }
 
+void XcbConnection::sync() const
+{
+    if (m_connection)
+        XcbReply<xcb_get_input_focus_reply_t> answer(
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
 namespace X11Windows {
 
 std::optional<xcb_window_t> activeWindow(const XcbConnection& x)

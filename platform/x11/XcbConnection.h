@@ -45,6 +45,9 @@ public:
     std::optional<xcb_window_t> windowProperty(xcb_window_t window, xcb_atom_t property) const;
 
     void flush() const;
+    // Sends what was asked and returns once the server has handled all of
+    // it (a round trip).
+    void sync() const;
 
 private:
     xcb_connection_t* m_connection = nullptr;
