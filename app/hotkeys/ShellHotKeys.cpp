@@ -53,9 +53,16 @@ constexpr std::array<int, 22> kNumberedPasteKeys{29, 18, 19, 20, 21, 23, 22, 26,
                                                  82, 83, 84, 85, 86, 87, 88, 89, 91, 92, // keypad
                                                  27, 47};
 
+constexpr QLatin1StringView kNumberedPastePrefix{"NumberedPasteKey"};
+
 QString numberedPasteIdentifier(int keyCode)
 {
-    return QStringLiteral("NumberedPasteKey%1").arg(keyCode);
+    return QString(kNumberedPastePrefix) + QString::number(keyCode);
+}
+
+bool isNumberedPasteIdentifier(const QString& identifier)
+{
+    return identifier.startsWith(kNumberedPastePrefix);
 }
 
 constexpr quint32 kControlOption = CarbonControlKey | CarbonOptionKey;
@@ -377,7 +384,7 @@ QString ShellHotKeys::heldHotKeysNotice() const
             identifiers << identifier;
     QStringList names;
     for (const QString& identifier : std::as_const(identifiers)) {
-        if (identifier.startsWith(QLatin1String("NumberedPasteKey")))
+        if (isNumberedPasteIdentifier(identifier))
             continue;
         const QString name = hotKeyName(*m_heldElsewhere.constFind(identifier));
         if (!names.contains(name))
@@ -443,7 +450,7 @@ QStringList ShellHotKeys::checkModifierKeys()
             if (!combo || !(combo->modifiers() & modifier.carbon) ||
                 !stoppedByTakenModifiers(combo->modifiers(), taken))
                 continue;
-            if (identifier.startsWith(QLatin1String("NumberedPasteKey"))) {
+            if (isNumberedPasteIdentifier(identifier)) {
                 numbered = true;
                 continue;
             }
