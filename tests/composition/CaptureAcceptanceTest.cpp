@@ -259,9 +259,7 @@ TEST_F(CaptureAcceptanceTest, ACopyIntoAClipSetKeepsTheNewestClipOfHistory)
     ASSERT_TRUE(waitFor([&] { return isActiveWindowOf(entry.processId()); }, 10000));
     QStringList history;
     for (const char* text : {"p-one", "p-two", "p-three"}) {
-        ClipboardOwner owner{QString::fromLatin1(text)};
-        ASSERT_TRUE(owner.owned());
-        ASSERT_TRUE(waitFor([&] { return historyTexts().value(0) == text; }, 10000)) << text;
+        ASSERT_TRUE(copyAndWait(QString::fromLatin1(text))) << text;
         history.prepend(QString::fromLatin1(text));
     }
     const QString favorites = QStringLiteral("Favorites");

@@ -12,7 +12,6 @@
 // panel) passes on over D-Bus opens a note.
 
 #include "AccessibleWidgets.h"
-#include "ClipboardOwner.h"
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
 #include "TessarineProcess.h"
@@ -256,9 +255,7 @@ protected:
     {
         ASSERT_TRUE(app.start(true));
         ASSERT_FALSE(app.waitForTrayIcon().isEmpty());
-        ClipboardOwner owner(QStringLiteral("clip zero"));
-        ASSERT_TRUE(owner.owned());
-        ASSERT_TRUE(waitFor([] { return historyTexts().value(0) == "clip zero"; }, 10000));
+        ASSERT_TRUE(copyAndWait(QStringLiteral("clip zero")));
     }
 
     // The program's alert ("Tessarine") once it shows; none after the time.

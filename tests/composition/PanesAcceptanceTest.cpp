@@ -95,14 +95,6 @@ protected:
         return widgets;
     }
 
-    // A copy made with xclip, waited for in History; false when it never
-    // came.
-    static bool copyAndWait(const QString& text)
-    {
-        ClipboardOwner owner(text);
-        return owner.owned() && waitFor([&] { return historyTexts().value(0) == text; }, 10000);
-    }
-
     QTemporaryDir scratch;
 };
 

@@ -1,6 +1,8 @@
 #include "ProgramFiles.h"
 
+#include "ClipboardOwner.h"
 #include "StoreServices.h"
+#include "Tools.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "store/persistence/ClipStoreReader.h"
 
@@ -79,6 +81,12 @@ QStringList storedTexts(const QString& setName)
     QStringList texts;
     forEachClipOf(setName, [&](const Clip& clip) { texts << clip.displayText(); });
     return texts;
+}
+
+bool copyAndWait(const QString& text)
+{
+    ClipboardOwner owner(text);
+    return owner.owned() && waitFor([&] { return historyTexts().value(0) == text; }, 10000);
 }
 
 QList<HistoryClip> historyClips()

@@ -21,6 +21,9 @@ void writeSettings(const QVariantMap& values);
 QStringList historyTexts();
 // The same of the named set.
 QStringList storedTexts(const QString& setName);
+// Copies the text in another program (xclip) and waits until it is the
+// newest clip of "History"; false when it never became it.
+bool copyAndWait(const QString& text);
 // The names of the program's stored clip sets, in the store's order (none
 // while there is no store).
 QStringList storedSetNames();

@@ -1,7 +1,6 @@
 // Two machines of one user that sync through one folder (no server), each a
 // running program on its own display, home and bus, as the user meets them.
 
-#include "ClipboardOwner.h"
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
 #include "TessarineProcess.h"
@@ -144,21 +143,13 @@ TEST_F(SyncFolderAcceptanceTest, AClipFromTheOtherMachineStaysWhenThisOneCopies)
     ASSERT_NO_FATAL_FAILURE(start(b, {{QString(DefaultsKey::ShowTextClip), false}}));
 
     a.use();
-    {
-        ClipboardOwner owner(alpha);
-        ASSERT_TRUE(owner.owned());
-        ASSERT_TRUE(waitFor([&] { return historyTexts().value(0) == alpha; }, 10000));
-    }
+    ASSERT_TRUE(copyAndWait(alpha));
     b.use();
     ASSERT_TRUE(waitFor([&] { return textsOf(allStoredClips()).contains(alpha); }, 30000))
         << "B never got " << alpha.toStdString();
     EXPECT_EQ(markedTexts(), "") << "on B before its copy";
 
-    {
-        ClipboardOwner owner(beta);
-        ASSERT_TRUE(owner.owned());
-        ASSERT_TRUE(waitFor([&] { return historyTexts().value(0) == beta; }, 10000));
-    }
+    ASSERT_TRUE(copyAndWait(beta));
     // Once A holds B's copy, whatever B's copy did has reached A too.
     a.use();
     ASSERT_TRUE(waitFor([&] { return textsOf(allStoredClips()).contains(beta); }, 30000))

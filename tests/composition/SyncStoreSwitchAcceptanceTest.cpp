@@ -4,7 +4,6 @@
 // new folder holds every clip and the old one keeps what it had.
 
 #include "AccessibleWidgets.h"
-#include "ClipboardOwner.h"
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
 #include "TessarineProcess.h"
@@ -70,12 +69,6 @@ protected:
         if (!widgets->click("page tab", "Sync"))
             return nullptr;
         return widgets;
-    }
-
-    static bool copyAndWait(const QString& text)
-    {
-        ClipboardOwner owner(text);
-        return owner.owned() && waitFor([&] { return historyTexts().value(0) == text; }, 10000);
     }
 
     QTemporaryDir folders;
