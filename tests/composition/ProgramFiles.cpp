@@ -6,7 +6,10 @@
 #include "foundation/vocabulary/ClipConstant.h"
 #include "store/persistence/ClipStoreReader.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <sqlite3.h>
 
 void writeSettings(const QVariantMap& values)
 {
@@ -115,4 +118,24 @@ void changeProgramStore(const std::function<void(ClipStore& store)>& change)
     program.openStore();
     change(*program.store);
     program.stack->saveContext();
+}
+
+QList<QByteArray> syncFolderClipRecords(const QString& folder)
+{
+    QList<QByteArray> records;
+    const QByteArray path = QDir(folder).filePath(QStringLiteral("Cloud.sqlite")).toUtf8();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT fields FROM cloud_records WHERE type = 'Clip'", -1,
+                               &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                records << QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
+                                      sqlite3_column_bytes(statement, 0));
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return records;
 }

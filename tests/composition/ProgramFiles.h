@@ -43,3 +43,6 @@ QList<ClipDictionary> historyDictionaries();
 // Opens the program's store, with "History" and "Favorites", for `change`
 // (the program must not be running).
 void changeProgramStore(const std::function<void(ClipStore& store)>& change);
+// The encoded fields of each clip record in the cloud file of a sync folder
+// (a clip's text is in them as UTF-8); none while there is no such file.
+QList<QByteArray> syncFolderClipRecords(const QString& folder);

@@ -12,10 +12,7 @@
 
 #include "foundation/vocabulary/SettingsKeys.h"
 
-#include <QDir>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -28,25 +25,10 @@ namespace {
 QStringList recordTexts(const QString& folder)
 {
     QStringList texts;
-    const QByteArray path = QDir(folder).filePath(QStringLiteral("Cloud.sqlite")).toUtf8();
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
-        sqlite3_stmt* statement = nullptr;
-        // The fields are an encoded blob; the text is in it as UTF-8.
-        if (sqlite3_prepare_v2(db, "SELECT fields FROM cloud_records WHERE type = 'Clip'", -1,
-                               &statement, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(statement) == SQLITE_ROW) {
-                const QByteArray fields(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
-                                        sqlite3_column_bytes(statement, 0));
-                for (const char* word : {"first copy", "second copy", "third copy", "after switch"})
-                    if (fields.contains(word))
-                        texts << QString::fromLatin1(word);
-            }
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
+    for (const QByteArray& fields : syncFolderClipRecords(folder))
+        for (const char* word : {"first copy", "second copy", "third copy", "after switch"})
+            if (fields.contains(word))
+                texts << QString::fromLatin1(word);
     texts.sort();
     return texts;
 }
