@@ -341,12 +341,8 @@ TEST_F(AccessibilityAcceptanceTest, TheMainRoadByKeyboardAsAScreenReaderHearsIt)
     ASSERT_TRUE(waitFor([&] { return !widgets.menus().isEmpty(); }, 15000));
     for (const char* key : {"Down", "Right", "Up", "Up", "Return"})
         xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
-    ASSERT_TRUE(waitFor(
-        [&] {
-            return widgets.describe(QStringLiteral("page tab"), QStringLiteral("System"))
-                .contains(QLatin1String("focused"));
-        },
-        20000))
+    ASSERT_TRUE(widgets.waitForState(QStringLiteral("page tab"), QStringLiteral("System"),
+                                     QStringLiteral("focused"), 20000))
         << widgets.dump().toStdString();
     const QStringList panes{
         QStringLiteral("General"),      QStringLiteral("Hot Keys"), QStringLiteral("Exclude"),
@@ -388,12 +384,8 @@ TEST_F(AccessibilityAcceptanceTest, AnEmojiSearchSaysItsCountAndItsEmoji)
     launch(app);
     AccessibleWidgets widgets(app);
     xdotool({QStringLiteral("key"), QStringLiteral("super+shift+e")});
-    ASSERT_TRUE(waitFor(
-        [&] {
-            return widgets.describe(QStringLiteral("text"), QStringLiteral("Search emoji"))
-                .contains(QLatin1String("focused"));
-        },
-        20000))
+    ASSERT_TRUE(widgets.waitForState(QStringLiteral("text"), QStringLiteral("Search emoji"),
+                                     QStringLiteral("focused"), 20000))
         << widgets.dump().toStdString();
     const QStringList walked = widgets.walk(
         {QStringLiteral("r"), QStringLiteral("o"), QStringLiteral("c"), QStringLiteral("k"),

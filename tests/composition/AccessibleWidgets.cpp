@@ -90,6 +90,19 @@ QString AccessibleWidgets::describe(const QString& role, const QString& name) co
     return outputLines(run({QStringLiteral("describe"), role, name})).value(0);
 }
 
+bool AccessibleWidgets::waitForState(const QString& role, const QString& name, const QString& state,
+                                     int timeoutMs) const
+{
+    return waitFor(
+        [&] {
+            return describe(role, name)
+                .section(QStringLiteral(" | "), 2, 2)
+                .split(QLatin1Char(' '))
+                .contains(state);
+        },
+        timeoutMs);
+}
+
 QStringList AccessibleWidgets::children(const QString& role, const QString& name, int first) const
 {
     QStringList arguments{QStringLiteral("children"), role, name};
@@ -160,10 +173,6 @@ bool openPreferencesByKeyboard(TessarineProcess& app, const AccessibleWidgets& w
     // "Preferences..." is the last item but one of the first item's submenu.
     for (const char* key : {"Down", "Right", "Up", "Up", "Return"})
         xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
-    return waitFor(
-        [&] {
-            return widgets.describe(QStringLiteral("page tab"), QStringLiteral("System"))
-                .contains(QLatin1String("focused"));
-        },
-        20000);
+    return widgets.waitForState(QStringLiteral("page tab"), QStringLiteral("System"),
+                                QStringLiteral("focused"), 20000);
 }

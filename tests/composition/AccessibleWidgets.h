@@ -40,6 +40,11 @@ public:
     // The showing widget on one line as menus() gives an item; empty when
     // no such widget shows.
     QString describe(const QString& role, const QString& name) const;
+    // Waits until the showing widget is in that state ("focused",
+    // "selected"), among the states describe() gives; false when it never
+    // was before the time was up.
+    bool waitForState(const QString& role, const QString& name, const QString& state,
+                      int timeoutMs) const;
     // Its showing children (among its first `first`; -1: all), one line
     // each as describe() gives them.
     QStringList children(const QString& role, const QString& name, int first = -1) const;

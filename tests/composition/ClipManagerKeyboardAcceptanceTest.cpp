@@ -187,12 +187,8 @@ TEST_F(ClipManagerKeyboardAcceptanceTest, TheKeysGoWhereTheScreenReaderSaysInANe
     ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("Recipes*")));
     ASSERT_TRUE(widgets.act(QStringLiteral("push button"), QStringLiteral("New Clip"),
                             QStringLiteral("Press")));
-    ASSERT_TRUE(waitFor(
-        [&] {
-            return widgets.describe(QStringLiteral("list item"), QStringLiteral("New Clip"))
-                .contains(QLatin1String("selected"));
-        },
-        10000))
+    ASSERT_TRUE(widgets.waitForState(QStringLiteral("list item"), QStringLiteral("New Clip"),
+                                     QStringLiteral("selected"), 10000))
         << widgets.dump().toStdString();
 
     ASSERT_TRUE(widgets.act(QStringLiteral("combo box"), QStringLiteral("Size"),
