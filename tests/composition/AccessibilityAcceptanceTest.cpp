@@ -71,11 +71,8 @@ protected:
 
 TEST_F(AccessibilityAcceptanceTest, TheMainRoadThroughTheAccessibilityTree)
 {
-    QVariantMap settings = returningUser();
+    QVariantMap settings = withEmojiOnSuperShiftE(returningUser());
     settings.insert(QString(DefaultsKey::ShowImageClip), true);
-    // The emoji picker recorded on Super+Shift+E.
-    settings.insert(QString(HotKeyID::TessarineEmojiHotKey),
-                    KeyCombo::make(14, CarbonControlKey | CarbonShiftKey)->archived());
     settings.insert(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Right"));
     settings.insert(QString(DefaultsKey::CBCloseBrowser), false);
     writeSettings(settings);
@@ -225,13 +222,11 @@ TEST_F(AccessibilityAcceptanceTest, TheMainRoadThroughTheAccessibilityTree)
 // or tree of any of them lacks a name.
 TEST_F(AccessibilityAcceptanceTest, TheMainRoadByKeyboardAsAScreenReaderHearsIt)
 {
-    QVariantMap settings = returningUser();
+    QVariantMap settings = withEmojiOnSuperShiftE(returningUser());
     // A returning user keeps the hot keys stored at the first run; one left
     // out is one the user cleared. Super+H opens History here.
     settings.insert(QString(HotKeyID::TessarineOpenMenuLocKey),
                     KeyCombo::make(4, CarbonControlKey)->archived());
-    settings.insert(QString(HotKeyID::TessarineEmojiHotKey),
-                    KeyCombo::make(14, CarbonControlKey | CarbonShiftKey)->archived());
     settings.insert(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Right"));
     settings.insert(QString(DefaultsKey::CBCloseBrowser), false);
     writeSettings(settings);
@@ -376,10 +371,7 @@ TEST_F(AccessibilityAcceptanceTest, TheMainRoadByKeyboardAsAScreenReaderHearsIt)
 // pauses; Down then says the emoji it found.
 TEST_F(AccessibilityAcceptanceTest, AnEmojiSearchSaysItsCountAndItsEmoji)
 {
-    QVariantMap settings = returningUser();
-    settings.insert(QString(HotKeyID::TessarineEmojiHotKey),
-                    KeyCombo::make(14, CarbonControlKey | CarbonShiftKey)->archived());
-    writeSettings(settings);
+    writeSettings(withEmojiOnSuperShiftE(returningUser()));
     TessarineProcess app;
     launch(app);
     AccessibleWidgets widgets(app);

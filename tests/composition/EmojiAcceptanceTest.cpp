@@ -6,8 +6,6 @@
 #include "TessarineProcess.h"
 #include "Tools.h"
 #include "X11Probe.h"
-#include "foundation/vocabulary/HotKeyIDs.h"
-#include "platform/keyboard/KeyCombo.h"
 #include "tests/platform/keyboard/GtkEntry.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +19,7 @@ class EmojiAcceptanceTest : public ProgramTest {};
 TEST_F(EmojiAcceptanceTest, TheHotKeyTogglesThePickerWhichTakesTheTyping)
 {
     // A user who recorded the emoji hot key on Super+Shift+E.
-    QVariantMap settings = returningUser();
-    settings.insert(QString(HotKeyID::TessarineEmojiHotKey),
-                    KeyCombo::make(14, CarbonControlKey | CarbonShiftKey)->archived());
-    writeSettings(settings);
+    writeSettings(withEmojiOnSuperShiftE(returningUser()));
     TessarineProcess app;
     launch(app);
     GtkEntry entry;

@@ -1,7 +1,9 @@
 #include "ProgramTest.h"
 
 #include "TestSession.h"
+#include "foundation/vocabulary/HotKeyIDs.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/keyboard/KeyCombo.h"
 
 void ProgramTest::SetUp()
 {
@@ -23,4 +25,11 @@ QVariantMap ProgramTest::returningUser()
             {QString(DefaultsKey::ShowTextClip), true},
             {QString(DefaultsKey::CopySound), false},
             {QString(DefaultsKey::PasteSound), false}};
+}
+
+QVariantMap ProgramTest::withEmojiOnSuperShiftE(QVariantMap settings)
+{
+    settings.insert(QString(HotKeyID::TessarineEmojiHotKey),
+                    KeyCombo::make(14, CarbonControlKey | CarbonShiftKey)->archived());
+    return settings;
 }

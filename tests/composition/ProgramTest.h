@@ -18,4 +18,7 @@ protected:
     // Settings of a user who has run the program before: the first-run
     // defaults are set, clips are saved, text clips are shown, no sounds.
     static QVariantMap returningUser();
+    // These settings with the emoji picker's hot key recorded on
+    // Super+Shift+E.
+    static QVariantMap withEmojiOnSuperShiftE(QVariantMap settings);
 };
