@@ -57,6 +57,20 @@ protected:
     {
         ASSERT_TRUE(waitFor([] { return xclipRead("TARGETS").data.contains("TIMESTAMP"); }, 10000));
     }
+
+    // Writes the content, as for a paste: `fetched` says, once it is told,
+    // whether the paste's fetch of it came (within timeoutMs).
+    void writeForPaste(const ClipboardContent& content, int timeoutMs = 10000)
+    {
+        fetched.reset();
+        const qint64 count = systemClipboard.writeContent(content);
+        systemClipboard.notifyWhenFetched(count, timeoutMs, &m_pasteContext,
+                                          [this](bool f) { fetched = f; });
+    }
+    std::optional<bool> fetched;
+
+private:
+    QObject m_pasteContext;
 };
 
 } // namespace
@@ -181,16 +195,13 @@ TEST_F(X11ClipboardWrite, AnswersMultipleAndTimestamp)
 
 TEST_F(X11ClipboardWrite, PasteRestoreWaitsUntilTheTargetFetched)
 {
-    QObject context;
     ClipboardContent content;
     content.setData(Ids::String, "pasted");
     content.setData(Ids::Png, noisePng(600, 600)); // sent in parts
 
     for (const QByteArray target : {QByteArray("UTF8_STRING"), QByteArray("image/png")}) {
         SCOPED_TRACE(target.constData());
-        const qint64 count = systemClipboard.writeContent(content);
-        std::optional<bool> fetched;
-        systemClipboard.notifyWhenFetched(count, 10000, &context, [&](bool f) { fetched = f; });
+        writeForPaste(content);
         waitUntilServed(); // asking for the list of formats is no fetch
         waitFor([] { return false; }, 50);
         EXPECT_FALSE(fetched.has_value());
@@ -200,16 +211,12 @@ TEST_F(X11ClipboardWrite, PasteRestoreWaitsUntilTheTargetFetched)
     }
 
     // Nobody fetches: the time is up.
-    std::optional<bool> fetched;
-    qint64 count = systemClipboard.writeContent(content);
-    systemClipboard.notifyWhenFetched(count, 100, &context, [&](bool f) { fetched = f; });
+    writeForPaste(content, 100);
     ASSERT_TRUE(waitFor([&] { return fetched.has_value(); }));
     EXPECT_FALSE(*fetched);
 
     // Replaced before anyone fetched it.
-    fetched.reset();
-    count = systemClipboard.writeContent(content);
-    systemClipboard.notifyWhenFetched(count, 10000, &context, [&](bool f) { fetched = f; });
+    writeForPaste(content);
     systemClipboard.clearContents();
     ASSERT_TRUE(waitFor([&] { return fetched.has_value(); }));
     EXPECT_FALSE(*fetched);
@@ -222,12 +229,9 @@ TEST_F(X11ClipboardWrite, OnlyTheFetchOfTheProgramWithTheKeyboardIsThePastes)
 {
     GtkEntry entry;
     ASSERT_TRUE(entry.waitUntilReady());
-    QObject context;
     ClipboardContent content;
     content.setData(Ids::String, "pasted");
-    const qint64 count = systemClipboard.writeContent(content);
-    std::optional<bool> fetched;
-    systemClipboard.notifyWhenFetched(count, 10000, &context, [&](bool f) { fetched = f; });
+    writeForPaste(content);
     ASSERT_TRUE(xclipRead("UTF8_STRING").ok);
     waitFor([] { return false; }, 300);
     EXPECT_FALSE(fetched.has_value());
@@ -245,12 +249,9 @@ TEST_F(X11ClipboardWrite, AFetchThroughAnotherConnectionOfTheProgramWithTheKeybo
 {
     const std::unique_ptr<GtkEntry> entry = GtkEntry::pastingThroughItsOwnConnection();
     ASSERT_TRUE(entry->waitUntilReady());
-    QObject context;
     ClipboardContent content;
     content.setData(Ids::String, "pasted apart");
-    const qint64 count = systemClipboard.writeContent(content);
-    std::optional<bool> fetched;
-    systemClipboard.notifyWhenFetched(count, 10000, &context, [&](bool f) { fetched = f; });
+    writeForPaste(content);
     ASSERT_EQ(runTool(QStringLiteral("xdotool"), {"key", "ctrl+v"}).exitCode, 0);
     EXPECT_TRUE(waitFor([&] { return entry->text() == QStringLiteral("pasted apart"); }))
         << entry->text().toStdString();
