@@ -301,36 +301,35 @@ TEST_F(TypingAcceptanceTest, TriggersExpandUnderAScreenReader)
     TessarineProcess app;
     const std::unique_ptr<GtkEntry> entry = GtkEntry::heardByScreenReader();
     startWithEntry(app, *entry);
-    QStringList typed;
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(entry->clear());
-        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("--delay"),
-                             QStringLiteral("120"), QStringLiteral("a"), QStringLiteral("space"),
-                             QStringLiteral("k"), QStringLiteral("r"), QStringLiteral("space"),
-                             QStringLiteral("b"), QStringLiteral("c")}));
-        waitFor([&] { return entry->text() == QStringLiteral("a Kind regards bc"); }, 8000);
-        pause(500);
-        typed << entry->text();
+    // A trigger typed at a steady pace; the History menu's filter, then
+    // Return: the match is pasted, and what is typed next comes after it.
+    const struct {
+        const char* what;
+        const char* opening; // the hot key of a menu typed into, if any
+        QStringList keys;
+        QString expected;
+        int times;
+    } rounds[] = {
+        {"a trigger", nullptr, {"a", "space", "k", "r", "space", "b", "c"}, "a Kind regards bc", 3},
+        {"the History menu's filter", "super+h", {"k", "i", "n", "Return"}, "Kind regards", 2},
+    };
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.what);
+        QStringList texts;
+        for (int i = 0; i < round.times; ++i) {
+            ASSERT_TRUE(entry->clear());
+            if (round.opening) {
+                ASSERT_TRUE(xdotool({QStringLiteral("key"), QString::fromLatin1(round.opening)}));
+                pause(1500);
+            }
+            ASSERT_TRUE(xdotool(QStringList{"key", "--delay", "120"} + round.keys));
+            waitFor([&] { return entry->text() == round.expected; }, 8000);
+            pause(500);
+            texts << entry->text();
+        }
+        EXPECT_EQ(texts, QStringList(round.times, round.expected))
+            << texts.join(QStringLiteral(" | ")).toStdString();
     }
-    EXPECT_EQ(typed, QStringList(3, QStringLiteral("a Kind regards bc")))
-        << typed.join(QStringLiteral(" | ")).toStdString();
-
-    // The History menu's filter, then Return: the match is pasted, and what
-    // is typed next comes after it.
-    QStringList pasted;
-    for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(entry->clear());
-        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("super+h")}));
-        pause(1500);
-        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("--delay"),
-                             QStringLiteral("120"), QStringLiteral("k"), QStringLiteral("i"),
-                             QStringLiteral("n"), QStringLiteral("Return")}));
-        waitFor([&] { return entry->text() == QStringLiteral("Kind regards"); }, 8000);
-        pause(500);
-        pasted << entry->text();
-    }
-    EXPECT_EQ(pasted, QStringList(2, QStringLiteral("Kind regards")))
-        << pasted.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(app.terminate());
 }
 
