@@ -11,6 +11,7 @@
 #include "KeyringDaemon.h"
 #include "PostgresCluster.h"
 #include "ProgramFiles.h"
+#include "ProgramSeat.h"
 #include "ProgramTest.h"
 #include "TessarineProcess.h"
 #include "TestSession.h"
@@ -35,14 +36,8 @@ namespace {
 
 // One of the two machines: a seat of the test session, its keyring and its
 // running program.
-struct Machine {
-    QString name;
-    int seat = 0;
+struct Machine : ProgramSeat {
     KeyringDaemon keyring;
-    std::unique_ptr<TessarineProcess> app;
-
-    // Makes this machine's seat the one the checks and tools reach.
-    void use() const { TestSession::instance().useSeat(seat); }
 };
 
 // Puts the sync password into the seat's keyring, where the program looks
@@ -175,10 +170,7 @@ protected:
     void TearDown() override
     {
         for (Machine* machine : {&a, &b}) {
-            machine->use();
-            if (machine->app && machine->app->isRunning())
-                machine->app->terminate();
-            machine->app.reset();
+            machine->stop();
             machine->keyring.stop();
         }
         a.use();

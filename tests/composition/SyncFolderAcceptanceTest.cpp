@@ -2,6 +2,7 @@
 // running program on its own display, home and bus, as the user meets them.
 
 #include "ProgramFiles.h"
+#include "ProgramSeat.h"
 #include "ProgramTest.h"
 #include "TessarineProcess.h"
 #include "TestSession.h"
@@ -63,12 +64,7 @@ std::string markedTexts()
 
 class SyncFolderAcceptanceTest : public ProgramTest {
 protected:
-    struct Machine {
-        const char* name;
-        int seat;
-        std::unique_ptr<TessarineProcess> app;
-        void use() const { TestSession::instance().useSeat(seat); }
-    };
+    using Machine = ProgramSeat;
 
     void SetUp() override
     {
@@ -83,12 +79,8 @@ protected:
 
     void TearDown() override
     {
-        for (Machine* machine : {&b, &a}) {
-            machine->use();
-            if (machine->app && machine->app->isRunning())
-                machine->app->terminate();
-            machine->app.reset();
-        }
+        for (Machine* machine : {&b, &a})
+            machine->stop();
     }
 
     // Starts the machine's program on the shared folder with these settings
@@ -103,14 +95,14 @@ protected:
             settings.insert(it.key(), it.value());
         writeSettings(settings);
         machine.app = std::make_unique<TessarineProcess>();
-        ASSERT_NO_FATAL_FAILURE(launch(*machine.app)) << machine.name;
+        ASSERT_NO_FATAL_FAILURE(launch(*machine.app)) << machine.name.toStdString();
     }
 
     QString folder() const { return folders.filePath(QStringLiteral("Cloud")); }
 
     QTemporaryDir folders;
-    Machine a{"A", 0, nullptr};
-    Machine b{"B", 1, nullptr};
+    Machine a{QStringLiteral("A"), 0, nullptr};
+    Machine b{QStringLiteral("B"), 1, nullptr};
 };
 
 // A clip copied on A reaches B; B, where "ShowTextClip" is off, copies a
@@ -147,11 +139,12 @@ TEST_F(SyncFolderAcceptanceTest, AClipFromTheOtherMachineStaysWhenThisOneCopies)
     // After both quit, their stores say the same.
     for (Machine* machine : {&a, &b}) {
         machine->use();
-        EXPECT_TRUE(machine->app->terminate()) << machine->name;
+        EXPECT_TRUE(machine->app->terminate()) << machine->name.toStdString();
         const QStringList texts = textsOf(allStoredClips());
         EXPECT_TRUE(texts.contains(alpha) && texts.contains(beta))
-            << machine->name << ": " << texts.join(u'|').toStdString();
-        EXPECT_EQ(markedTexts(), machine == &a ? "alpha-from-A" : "beta-from-B") << machine->name;
+            << machine->name.toStdString() << ": " << texts.join(u'|').toStdString();
+        EXPECT_EQ(markedTexts(), machine == &a ? "alpha-from-A" : "beta-from-B")
+            << machine->name.toStdString();
     }
 }
 
