@@ -431,7 +431,14 @@ TEST_F(DesktopsAcceptance, TheStripStandsAboveAPanelAtTheBottom)
         writeSettings(browserUser());
         TessarineProcess app;
         launch(app);
-        const QRect panel = c.panel();
+        // The panel comes up on its own time (i3bar is started by i3).
+        QRect panel;
+        waitFor(
+            [&] {
+                panel = c.panel();
+                return !panel.isEmpty() && panel.bottom() == screenSize().height() - 1;
+            },
+            10000);
         ASSERT_FALSE(panel.isEmpty());
         ASSERT_EQ(panel.bottom(), screenSize().height() - 1) << "no panel at the bottom";
         ASSERT_TRUE(openBrowser());
