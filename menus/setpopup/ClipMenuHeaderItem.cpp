@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -10,24 +11,38 @@ namespace {
 // The row's view: a centred bold title that chooses its item when clicked.
 // The title is a label inside the row, placed by the row's layout: a
 // label's own contents margins are its frame's, reset whenever it is
-// polished.
+// polished. The menu draws no highlight over a row that is a widget of its
+// own: the view draws it while the row is the menu's current one, which the
+// arrow keys reach as any other row.
 class ClipMenuHeaderView : public QWidget {
 public:
     ClipMenuHeaderView(const QString& text, QWidgetAction* action, QWidget* parent)
-        : QWidget(parent), m_action(action)
+        : QWidget(parent), m_action(action), m_label(new QLabel(text, this))
     {
-        auto* label = new QLabel(text, this);
-        QFont bold = label->font();
+        QFont bold = m_label->font();
         bold.setBold(true);
-        label->setFont(bold);
-        label->setAlignment(Qt::AlignCenter);
+        m_label->setFont(bold);
+        m_label->setAlignment(Qt::AlignCenter);
         auto* layout = new QVBoxLayout(this);
         // The name starts below the icon that reaches into the menu.
         layout->setContentsMargins(12, ClipMenuHeaderItem::kIconReach + 4, 12, 6);
-        layout->addWidget(label);
+        layout->addWidget(m_label);
+        if (auto* menu = qobject_cast<QMenu*>(parent)) {
+            m_menu = menu;
+            connect(menu, &QMenu::hovered, this, &ClipMenuHeaderView::showCurrent);
+            connect(menu, &QMenu::aboutToShow, this, &ClipMenuHeaderView::showCurrent);
+        }
     }
 
 protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!isCurrent())
+            return;
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().brush(QPalette::Active, QPalette::Highlight));
+    }
+
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
@@ -41,7 +56,17 @@ protected:
     }
 
 private:
+    bool isCurrent() const { return m_menu && m_menu->activeAction() == m_action; }
+
+    void showCurrent()
+    {
+        m_label->setForegroundRole(isCurrent() ? QPalette::HighlightedText : QPalette::WindowText);
+        update();
+    }
+
     QWidgetAction* m_action;
+    QLabel* m_label;
+    QMenu* m_menu = nullptr;
 };
 
 } // namespace

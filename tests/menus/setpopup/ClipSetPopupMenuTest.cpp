@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QStyle>
 #include <QThread>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
@@ -365,6 +366,51 @@ TEST_F(ClipSetPopupMenuTest, TheHeadingIconLeavesTheMenusNameInSight)
         EXPECT_FALSE(onScreen.intersects(icon))
             << "the name at y " << onScreen.top() << ".." << onScreen.bottom()
             << ", the icon down to " << icon.bottom();
+        menu->dismissMenu();
+    }
+}
+
+// The heading row is the first the arrow keys reach. The menu draws no
+// highlight over it (a row that is a widget of its own): a keyboard user saw
+// no row chosen after the first Down, and Return opened the manual.
+TEST_F(ClipSetPopupMenuTest, TheHeadingRowShowsItIsChosenByTheKeyboard)
+{
+    for (const bool copyMenu : {false, true}) {
+        SCOPED_TRACE(copyMenu ? "copy menu" : "paste menu");
+        auto menu = open(copyMenu);
+        ASSERT_TRUE(menu->isOpen());
+        QMenu* shown = menu->clipMenu();
+        const auto* heading = qobject_cast<QWidgetAction*>(shown->actions().value(0));
+        ASSERT_NE(heading, nullptr);
+        const QString title =
+            copyMenu ? QStringLiteral("Copy To Clip Set") : QStringLiteral("Paste From Clip Set");
+        const QLabel* name = nullptr;
+        for (const QLabel* label : shown->findChildren<QLabel*>()) {
+            if (label->text() == title && label->isVisible())
+                name = label;
+        }
+        ASSERT_NE(name, nullptr);
+        QWidget* row = name->parentWidget();
+        const QString highlight =
+            row->palette().color(QPalette::Active, QPalette::Highlight).name();
+        // A point of the row beside its name.
+        const auto shade = [&] {
+            return row->grab().toImage().pixelColor(3, row->height() - 3).name();
+        };
+
+        EXPECT_NE(shade(), highlight);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(shown, &down);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(shown->activeAction(), heading);
+        EXPECT_EQ(shade(), highlight);
+        EXPECT_EQ(name->foregroundRole(), QPalette::HighlightedText);
+
+        QCoreApplication::sendEvent(shown, &down);
+        QCoreApplication::processEvents();
+        ASSERT_NE(shown->activeAction(), heading);
+        EXPECT_NE(shade(), highlight);
+        EXPECT_NE(name->foregroundRole(), QPalette::HighlightedText);
         menu->dismissMenu();
     }
 }
