@@ -68,12 +68,16 @@ void ClipSetLocalCache::fetchChanges()
     // While other machines keep changing the zone (a team copying at the
     // same moment), each fetch gathers what came in a while rather than
     // one push each: a fetch starts a moment after the one before began.
-    if (m_fetchStarted.isValid() && m_fetchStarted.elapsed() < kFetchSpacingMs) {
-        m_nextFetchTimer.start(int(kFetchSpacingMs - m_fetchStarted.elapsed()));
+    // The time is read once: read again, it may have passed the spacing,
+    // and a timer started with a negative wait never fires (while it counts
+    // as active, every later ask would wait for it).
+    const qint64 now = m_clock();
+    if (m_fetchStartedAt && now - *m_fetchStartedAt < kFetchSpacingMs) {
+        m_nextFetchTimer.start(int(kFetchSpacingMs - (now - *m_fetchStartedAt)));
         return;
     }
     m_fetching = true;
-    m_fetchStarted.start();
+    m_fetchStartedAt = now;
     m_confirmedDuringFetch.clear();
     const CloudServerChangeToken token = performReaderBlock([this] { return m_serverChangeToken; });
     const bool wholeZone = token.isNull();

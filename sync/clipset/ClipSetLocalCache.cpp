@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 
 namespace R = SyncRecordFormat;
 
@@ -37,11 +38,18 @@ template <typename List, typename Pred> auto findIn(List& list, Pred pred)
 ClipSetLocalCache::ClipSetLocalCache(std::shared_ptr<CloudContainer> container,
                                      std::shared_ptr<CloudDatabase> cloudDatabase,
                                      CloudRecordZone zone, const StoreParts& store,
-                                     Settings& settings, LocalCacheEvents& events)
+                                     Settings& settings, LocalCacheEvents& events, Clock clock)
     : BaseLocalCache(events), m_container(std::move(container)),
       m_cloudDatabase(std::move(cloudDatabase)), m_zone(std::move(zone)), m_clips(store.clips),
-      m_clipSetEditor(store.clipSets), m_store(store.records), m_settings(settings)
+      m_clipSetEditor(store.clipSets), m_store(store.records), m_settings(settings),
+      m_clock(std::move(clock))
 {
+    if (!m_clock)
+        m_clock = [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        };
     m_nextFetchTimer.setSingleShot(true);
     QObject::connect(&m_nextFetchTimer, &QTimer::timeout, [this] { fetchChanges(); });
 }
@@ -51,10 +59,12 @@ ClipSetLocalCache::~ClipSetLocalCache() = default;
 std::shared_ptr<ClipSetLocalCache>
 ClipSetLocalCache::create(std::shared_ptr<CloudContainer> container,
                           std::shared_ptr<CloudDatabase> cloudDatabase, CloudRecordZone zone,
-                          const StoreParts& store, Settings& settings, LocalCacheEvents& events)
+                          const StoreParts& store, Settings& settings, LocalCacheEvents& events,
+                          Clock clock)
 {
-    std::shared_ptr<ClipSetLocalCache> cache(new ClipSetLocalCache(
-        std::move(container), std::move(cloudDatabase), std::move(zone), store, settings, events));
+    std::shared_ptr<ClipSetLocalCache> cache(
+        new ClipSetLocalCache(std::move(container), std::move(cloudDatabase), std::move(zone),
+                              store, settings, events, std::move(clock)));
     cache->fetchChanges();
     return cache;
 }

@@ -7,13 +7,13 @@
 #include "store/controller/StoreSync.h"
 #include "sync/cache/BaseLocalCache.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ClipReader;
@@ -58,11 +58,17 @@ public:
         SyncRecordStore& records;
     };
 
+    // A monotonic time in milliseconds; the spacing of fetches is measured
+    // with it.
+    using Clock = std::function<qint64()>;
+
     // A cache of the zone; it starts its first (whole-zone) fetch at once.
+    // Without a clock, the system's monotonic clock.
     static std::shared_ptr<ClipSetLocalCache> create(std::shared_ptr<CloudContainer> container,
                                                      std::shared_ptr<CloudDatabase> cloudDatabase,
                                                      CloudRecordZone zone, const StoreParts& store,
-                                                     Settings& settings, LocalCacheEvents& events);
+                                                     Settings& settings, LocalCacheEvents& events,
+                                                     Clock clock = {});
     ~ClipSetLocalCache() override;
 
     // Stops every further fetch and push; answers of operations already
@@ -114,7 +120,8 @@ public:
 private:
     ClipSetLocalCache(std::shared_ptr<CloudContainer> container,
                       std::shared_ptr<CloudDatabase> cloudDatabase, CloudRecordZone zone,
-                      const StoreParts& store, Settings& settings, LocalCacheEvents& events);
+                      const StoreParts& store, Settings& settings, LocalCacheEvents& events,
+                      Clock clock);
 
     struct Found {
         CachedClipSet* set = nullptr;
@@ -177,7 +184,9 @@ private:
     bool m_stopped = false;
     bool m_fetching = false;
     bool m_fetchAgain = false;
-    QElapsedTimer m_fetchStarted;
+    Clock m_clock;
+    // When the last fetch started, by m_clock.
+    std::optional<qint64> m_fetchStartedAt;
     QTimer m_nextFetchTimer;
     int m_pending = 0;
     // Clip rows with a save on its way (and the record sent; a null record

@@ -305,3 +305,66 @@ TEST(ChangeFetchTest, PushAnswersArrivingAfterTheCacheStoppedTouchNothing)
                      .record(QStringLiteral("PUSH-DELETED"))
                      .has_value());
 }
+
+// A fetch asked for as the spacing between fetches runs out still happens,
+// however the clock moves while the ask is looked at, and so do the fetches
+// asked for after it: a machine never stops receiving.
+TEST(ChangeFetchTest, AnAskAsTheSpacingRunsOutIsNotLost)
+{
+    LocalCacheEvents cacheEvents;
+    CloudTestWorld::Account account;
+    std::shared_ptr<CloudDatabase> server;
+    ASSERT_NO_FATAL_FAILURE(openAccountWithZone(account, server));
+    SyncMachine machine(QStringLiteral("A"), account);
+    const auto database = std::make_shared<CloudDatabase>(
+        CloudDatabase::Scope::Private, CloudTestWorld::instance().backend(account));
+    // A clock the test moves; while `ticking`, every reading is 2 ms after
+    // the one before.
+    qint64 now = 1'000'000;
+    bool ticking = false;
+    auto clock = [&now, &ticking] {
+        if (ticking)
+            now += 2;
+        return now;
+    };
+    auto cache = ClipSetLocalCache::create(nullptr, database, CloudRecordZone(appZone),
+                                           {machine.store(), machine.store(), machine.store()},
+                                           *machine.services.settings, cacheEvents, clock);
+    int finished = 0;
+    cache->fetchFinished = [&finished](bool) { ++finished; };
+    ASSERT_TRUE(waitFor([&finished] { return finished >= 1; }, 20000));
+
+    CloudRecord set(QStringLiteral("Clipset"), id("SPACED-SET"));
+    set.setValue(QStringLiteral("name"), CloudValue(QStringLiteral("Spaced")));
+    set.setValue(QStringLiteral("createdDate"), CloudValue(QDateTime::currentDateTimeUtc()));
+    const auto first = CloudTestOps::modifyRecords(
+        server, {set, clipRecord("SPACED-1", QStringLiteral("spaced one"), 701, set.recordID())},
+        {}, false);
+    ASSERT_FALSE(first.error.has_value()) << first.error->description().toStdString();
+
+    // The ask comes 499 ms after the last fetch began; the clock passes the
+    // 500 ms spacing while it is looked at.
+    now += 497;
+    ticking = true;
+    cache->fetchChanges();
+    EXPECT_TRUE(waitFor(
+        [&machine] {
+            return !machine.clipWithText(QStringLiteral("spaced one")).clipText.isEmpty();
+        },
+        10000));
+
+    // A later ask, well after the spacing, brings a later copy.
+    ticking = false;
+    now += 10'000;
+    const auto second = CloudTestOps::modifyRecords(
+        server, {clipRecord("SPACED-2", QStringLiteral("spaced two"), 702, set.recordID())}, {},
+        false);
+    ASSERT_FALSE(second.error.has_value()) << second.error->description().toStdString();
+    cache->fetchChanges();
+    EXPECT_TRUE(waitFor(
+        [&machine] {
+            return !machine.clipWithText(QStringLiteral("spaced two")).clipText.isEmpty();
+        },
+        10000));
+    cache->stop();
+}
