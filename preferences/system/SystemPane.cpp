@@ -179,8 +179,12 @@ void SystemPane::automaticUpdateChecksToggled()
 {
     const bool on = m_checkUpdateBtn->isChecked();
     m_updaterMenu->setEnabled(on);
-    if (m_services.updater)
-        m_services.updater->setAutomaticallyChecksForUpdates(on);
+    if (!m_services.updater)
+        return;
+    m_services.updater->setAutomaticallyChecksForUpdates(on);
+    // Enabled, the pop-up shows the interval the checks will keep.
+    if (on)
+        m_updaterMenu->setCurrentIndex(intervalIndex(m_services.updater->updateCheckInterval()));
 }
 
 void SystemPane::updateIntervalChosen()

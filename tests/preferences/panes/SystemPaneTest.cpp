@@ -199,6 +199,27 @@ TEST_F(SystemPaneTest, UpdateControlsDriveTheUpdater)
     EXPECT_EQ(updater.userChecks, 1);
 }
 
+// Ticked, "Check for updates automatically" enables "Check:" showing the
+// interval stored, whatever the pop-up showed while it was off; nothing is
+// written by it.
+TEST_F(SystemPaneTest, TickingAutomaticChecksShowsTheStoredInterval)
+{
+    const std::pair<double, int> cases[] = {{604800, 1}, {2629800, 2}, {86400, 0}};
+    for (const auto& [seconds, index] : cases) {
+        SCOPED_TRACE(seconds);
+        updater.automatic = false;
+        updater.interval = seconds;
+        pane();
+        ASSERT_FALSE(m_pane->updaterMenu()->isEnabled());
+        m_pane->checkUpdateBtn()->click();
+        EXPECT_TRUE(updater.automatic);
+        EXPECT_TRUE(m_pane->updaterMenu()->isEnabled());
+        EXPECT_EQ(m_pane->updaterMenu()->currentIndex(), index);
+        EXPECT_EQ(updater.interval, seconds);
+        m_pane->checkUpdateBtn()->click();
+    }
+}
+
 TEST_F(SystemPaneTest, ATrialCopiesPublishesAfterRetriesAndShowsTheLink)
 {
     const QString source = file("note.txt", "shared words");
