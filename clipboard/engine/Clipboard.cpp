@@ -261,15 +261,21 @@ bool Clipboard::captureNewClip(const ClipboardSnapshot& snapshot)
     record.os = 1;
     record.type = copyTarget();
     record.singleCopy = !m_singleCopyTarget.isNull();
+    // The one copy the set was to receive has come: the copies after it go
+    // to the chosen target again.
+    m_singleCopyTarget.clear();
     record.category = rawValue(copy.kind);
     record.isSystemClip = true;
     if (!copy.title.isEmpty())
         record.clipText = copy.title;
 
+    // Only copies that go to a copy target the user chose count towards the
+    // reminder: a one-off copy into a set leaves the chosen target as it is.
     bool remind = false;
-    if (record.type != ClipSetName::History && ++m_copiesSinceReminder >= kReminderInterval) {
+    if (!record.singleCopy && record.type != ClipSetName::History &&
+        ++m_copiesSinceReminder >= kReminderInterval) {
         m_copiesSinceReminder = 0;
-        remind = true;
+        remind = !m_reminderOpen;
     }
 
     const qint64 count = snapshot.changeCount;
@@ -308,21 +314,42 @@ void Clipboard::captured(const ClipData& record, qint64 count, bool remind)
     const QList<NewCopyHook> hooks = m_copyHooks;
     for (const NewCopyHook& hook : hooks)
         hook(record);
-    if (remind)
-        remindOfCopyTarget(record.type);
+    if (!remind)
+        return;
+    // Asked on a turn of its own, once the copy is committed: the capture
+    // goes on while the question waits for its answer.
+    m_reminderOpen = true;
+    QPointer<Clipboard> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, target = record.type] {
+            if (self)
+                self->remindOfCopyTarget(target);
+        },
+        Qt::QueuedConnection);
 }
 
 void Clipboard::remindOfCopyTarget(const QString& target)
+{
+    const QPointer<Clipboard> self(this);
+    const int answer = askToSwitchBackToHistory(target);
+    if (!self)
+        return;
+    m_reminderOpen = false;
+    // The copies made while the question was up count from the answer on.
+    m_copiesSinceReminder = 0;
+    if (answer == 0)
+        setCopyTarget(QString(ClipSetName::History));
+}
+
+int Clipboard::askToSwitchBackToHistory(const QString& target)
 {
     AlertRequest request;
     request.messageText = QStringLiteral("Switch saving clips from\n'") + target +
                           QStringLiteral("' back to Clip History?");
     request.buttons = {QStringLiteral("Yes"), QStringLiteral("Not Yet")};
     request.style = AlertStyle::Informational;
-    if (m_services.alert.run(request) != 0)
-        return;
-    m_copiesSinceReminder = 0;
-    setCopyTarget(QString(ClipSetName::History));
+    return m_services.alert.run(request);
 }
 
 // ---------------------------------------------------------------------------

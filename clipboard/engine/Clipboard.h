@@ -123,8 +123,9 @@ public:
         m_singleCopyTarget.clear();
     }
     // A clip set that receives the copy about to be made in place of the
-    // chosen one, until endSingleCopyTarget() with its name: each copy it
-    // receives is a copy of its own (ClipData::singleCopy).
+    // chosen one: the first copy captured, however late it comes, or none
+    // when endSingleCopyTarget() with its name comes first. That copy is a
+    // copy of its own (ClipData::singleCopy).
     void setSingleCopyTarget(const QString& clipSetName) { m_singleCopyTarget = clipSetName; }
     void endSingleCopyTarget(const QString& clipSetName)
     {
@@ -238,7 +239,9 @@ private:
     // worker (captured() ends it).
     bool captureNewClip(const ClipboardSnapshot& snapshot);
     void captured(const ClipData& record, qint64 changeCount, bool remind);
+    // Asks whether copies go back to History (the capture goes on meanwhile).
     void remindOfCopyTarget(const QString& target);
+    int askToSwitchBackToHistory(const QString& target);
     void scheduleTick();
 
     ClipboardServices m_services;
@@ -265,6 +268,7 @@ private:
     QString m_copyTarget;
     QString m_singleCopyTarget; // null when none
     int m_copiesSinceReminder = 0;
+    bool m_reminderOpen = false;
     struct QueuedPaste {
         ClipDictionary dictionary;
         QString kind;

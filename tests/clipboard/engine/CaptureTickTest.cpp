@@ -232,9 +232,81 @@ TEST_F(CaptureTick, NotYetKeepsTheTargetAndAsksAgainAfterSixMore)
     for (int i = 0; i < 12; ++i) {
         systemClipboard.simulateCopyText(QStringLiteral("c%1").arg(i));
         ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("Work")) == i + 1; }));
+        // The reminder comes on a turn of its own after the sixth copy.
+        if ((i + 1) % 6 == 0)
+            EXPECT_TRUE(waitFor([&] { return alerts.requests.size() == (i + 1) / 6; }));
     }
+    spin(250);
     EXPECT_EQ(alerts.requests.size(), 2);
     EXPECT_EQ(clipboard->copyTarget(), QStringLiteral("Work"));
+}
+
+// The reminder waits for its answer without holding the capture: copies
+// made while it is up are stored at once, and they bring no second one.
+TEST_F(CaptureTick, CopiesMadeWhileTheReminderIsUpAreStoredAtOnce)
+{
+    createEngine();
+    store->addClipSet(QStringLiteral("Work"));
+    clipboard->setCopyTarget(QStringLiteral("Work"));
+    clipboard->startWatching();
+    for (int i = 1; i <= 5; ++i) {
+        systemClipboard.simulateCopyText(QStringLiteral("copy %1").arg(i));
+        ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("Work")) == i; }));
+    }
+    QStringList storedWhileAsking;
+    int asked = 0;
+    alerts.responder = [&](const AlertRequest&) {
+        if (++asked > 1)
+            return AlertAnswer{1, false};
+        for (int i = 1; i <= 7; ++i) {
+            const QString text = QStringLiteral("meanwhile %1").arg(i);
+            systemClipboard.simulateCopyText(text);
+            if (waitFor([&] { return textsOf(QStringLiteral("Work")).value(0) == text; }, 2000))
+                storedWhileAsking << text;
+        }
+        return AlertAnswer{1, false};
+    };
+    systemClipboard.simulateCopyText(QStringLiteral("sixth"));
+    ASSERT_TRUE(waitFor([&] { return alerts.requests.size() == 1; }));
+    EXPECT_EQ(storedWhileAsking.size(), 7) << storedWhileAsking.join(u'|').toStdString();
+    spin(250);
+    EXPECT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(clipCount(QStringLiteral("Work")), 13);
+    // Counted again from the answer on.
+    EXPECT_EQ(clipboard->copiesSinceReminder(), 0);
+}
+
+// Copies into a set that receives one copy only (the copy-to-set menu and
+// hot keys) are no copies to the chosen target: they bring no reminder,
+// whether the chosen target is History or another set.
+TEST_F(CaptureTick, OneOffCopiesIntoASetBringNoReminder)
+{
+    createEngine();
+    store->addClipSet(QStringLiteral("Work"));
+    clipboard->startWatching();
+    int copies = 0;
+    const auto oneOff = [&] {
+        clipboard->setSingleCopyTarget(QStringLiteral("Favorites"));
+        systemClipboard.simulateCopyText(QStringLiteral("one-off %1").arg(++copies));
+        const bool stored =
+            waitFor([&] { return clipCount(QStringLiteral("Favorites")) == copies; });
+        clipboard->endSingleCopyTarget(QStringLiteral("Favorites"));
+        return stored;
+    };
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(oneOff());
+    EXPECT_TRUE(alerts.requests.isEmpty());
+
+    clipboard->setCopyTarget(QStringLiteral("Work"));
+    for (int i = 1; i <= 5; ++i) {
+        systemClipboard.simulateCopyText(QStringLiteral("routed %1").arg(i));
+        ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("Work")) == i; }));
+    }
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(oneOff());
+    EXPECT_EQ(clipboard->copiesSinceReminder(), 5);
+    spin(250);
+    EXPECT_TRUE(alerts.requests.isEmpty());
 }
 
 TEST_F(CaptureTick, PasteCountersCountWhatWasPasted)
