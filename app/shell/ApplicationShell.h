@@ -221,9 +221,9 @@ public:
     // Once a second while dictation runs: serves a stop request (speechFlag).
     void speechTimerTick();
 
-    // Copy targets that return after a single copy, and the copy target a
-    // copy-to-set replaced (for tests).
-    static constexpr double kCopyTargetResetDelay = 0.5;
+    // How long a copy-to-set waits for the copy its Ctrl+C makes before the
+    // chosen copy target returns (for tests).
+    static constexpr double kCopyTargetResetDelay = 5.0;
     static constexpr double kDoublePressInterval = 0.5;
 
 Q_SIGNALS:

@@ -56,12 +56,14 @@ std::vector<ClipSet> ApplicationShell::clipSetsByCreation()
 
 void ApplicationShell::copyIntoClipSet(const QString& name)
 {
-    // Copies go to the set, each a copy of its own (not one of those that go
-    // to the set the user chose for every copy), until half a second after
-    // the Ctrl+C; then to the chosen set again (not always "History"). The
-    // hot key's keys are still down when it fires: the Ctrl+C goes out once
-    // they are let go (or the wait is over), or the held Alt and digit turn
-    // it into other chords (Super+digit pastes a clip).
+    // The next copy goes to the set, a copy of its own (not one of those
+    // that go to the set the user chose for every copy), however long the
+    // program takes to make it on a busy machine; the copies after it go to
+    // the chosen set again (not always "History"). When no copy comes (there
+    // was nothing to copy), the set stops waiting for it a few seconds after
+    // the Ctrl+C. The hot key's keys are still down when it fires: the
+    // Ctrl+C goes out once they are let go (or the wait is over), or the held
+    // Alt and digit turn it into other chords (Super+digit pastes a clip).
     m_clipboard.setSingleCopyTarget(name);
     m_services.keySender.afterKeysReleased(KeySender::kHotKeyReleaseWaitMs, this, [this, name] {
         m_clipboard.sendCopyKeystroke();

@@ -394,6 +394,80 @@ TEST_F(SpokenCaptureAcceptanceTest, CopiesMadeWhileTheLargePictureNoticeIsUpAreA
     EXPECT_TRUE(app.terminate());
 }
 
+// One-off copies into a set (the copy-to-set hot keys) leave History the
+// copy target and bring no reminder to switch back to it. With a set chosen
+// for every copy, the sixth copy brings the reminder; copies made while it
+// waits for its answer are kept at once, and "Yes" sends the next to
+// History.
+TEST_F(SpokenCaptureAcceptanceTest, TheCopyTargetReminderCountsChosenTargetsAndHoldsNoCopy)
+{
+    writeSettings(returningUser());
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    ASSERT_TRUE(waitFor([&] { return isActiveWindowOf(entry.processId()); }, 10000));
+    const QString favorites = QStringLiteral("Favorites");
+    const QString reminder = QStringLiteral("back to Clip History");
+    const auto noWindows = [&] { return X11Probe::visibleWindowsOf(app.pid()).isEmpty(); };
+
+    for (int i = 1; i <= 6; ++i) {
+        const QString text = QStringLiteral("one-off-%1").arg(i);
+        ASSERT_TRUE(entry.clear() && xdotool({QStringLiteral("type"), text}) &&
+                    waitFor([&] { return entry.text() == text; }, 5000) && entry.selectAll())
+            << entry.text().toStdString();
+        xdotool({QStringLiteral("key"), QStringLiteral("super+alt+1")});
+        ASSERT_TRUE(waitFor([&] { return storedTexts(favorites).value(0) == text; }, 10000))
+            << storedTexts(favorites).join(u'|').toStdString() << " / "
+            << historyTexts().join(u'|').toStdString();
+    }
+    EXPECT_TRUE(widgets.waitForAlert(reminder, 2000).isEmpty())
+        << "one-off copies brought the reminder";
+    ASSERT_TRUE(waitFor(noWindows, 5000));
+
+    // "Favorites" chosen for every copy; the program says so in an alert.
+    xdotool({QStringLiteral("key"), QStringLiteral("super+ctrl+alt+1")});
+    ASSERT_FALSE(widgets.waitForAlert(QStringLiteral("now saves to"), 10000).isEmpty());
+    bool answered = false;
+    for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        answered = waitFor(noWindows, 2000);
+    }
+    ASSERT_TRUE(answered) << "the alert stayed";
+    const auto copyToFavorites = [&](const QString& text) {
+        ClipboardOwner owner{text};
+        return owner.owned() &&
+               waitFor([&] { return storedTexts(favorites).value(0) == text; }, 10000);
+    };
+    for (int i = 1; i <= 6; ++i) {
+        const QString text = QStringLiteral("chosen-%1").arg(i);
+        ASSERT_TRUE(copyToFavorites(text)) << storedTexts(favorites).join(u'|').toStdString();
+    }
+    ASSERT_FALSE(widgets.waitForAlert(reminder, 10000).isEmpty()) << "no reminder came";
+    for (int i = 1; i <= 3; ++i) {
+        const QString text = QStringLiteral("meanwhile-%1").arg(i);
+        EXPECT_TRUE(copyToFavorites(text))
+            << text.toStdString() << " was not kept while the reminder was up: "
+            << storedTexts(favorites).join(u'|').toStdString();
+    }
+    EXPECT_FALSE(widgets.waitForAlert(reminder, 1000).isEmpty()) << "the reminder went";
+
+    // "Yes", the first button, takes the Return key.
+    answered = false;
+    for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        answered = waitFor(noWindows, 2000);
+    }
+    ASSERT_TRUE(answered) << "the reminder stayed";
+    ClipboardOwner after{QStringLiteral("after-yes")};
+    ASSERT_TRUE(after.owned());
+    EXPECT_TRUE(waitFor([] { return historyTexts().value(0) == "after-yes"; }, 10000))
+        << historyTexts().join(u'|').toStdString();
+    EXPECT_NE(storedTexts(favorites).value(0), QStringLiteral("after-yes"));
+    EXPECT_TRUE(app.terminate());
+}
+
 // A spreadsheet offers the cells it copied as a picture of them too (and a
 // few formats it sends nothing for). The clip is the cells' text: its tray
 // row shows that text and is named by it, where it was a tiny picture named

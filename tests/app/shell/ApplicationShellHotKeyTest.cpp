@@ -35,6 +35,7 @@ TEST_F(ApplicationShellHotKeyTest, CopyToASetCountsTheSetsAfterHistory)
 {
     setsFavoritesAB();
     createShell();
+    clipboard->startWatching();
     const struct {
         int number;
         QString target;
@@ -54,7 +55,12 @@ TEST_F(ApplicationShellHotKeyTest, CopyToASetCountsTheSetsAfterHistory)
         }
         EXPECT_EQ(clipboard->copyTarget(), c.target);
         ASSERT_TRUE(waitFor([&] { return keys.sent().contains(QStringLiteral("copy")); }, 2000));
+        // The copy the Ctrl+C makes goes to the set; then History is the
+        // target again.
+        const QString text = QStringLiteral("into ") + c.target;
+        systemClipboard.simulateCopyText(text);
         ASSERT_TRUE(waitFor([&] { return clipboard->copyTarget() == "History"; }, 2000));
+        EXPECT_EQ(textsOf(c.target).value(0), text);
     }
 }
 
@@ -62,26 +68,51 @@ TEST_F(ApplicationShellHotKeyTest, AfterACopyToASetTheChosenTargetComesBack)
 {
     setsFavoritesAB();
     createShell();
+    clipboard->startWatching();
     clipboard->setCopyTarget(QStringLiteral("B"));
     shell->copyToClipSet(2);
     EXPECT_EQ(clipboard->copyTarget(), "A");
-    ASSERT_TRUE(waitFor([&] { return clipboard->copyTarget() != "A"; }, 2000));
+    ASSERT_TRUE(copy(QStringLiteral("into A")));
     EXPECT_EQ(clipboard->copyTarget(), "B");
 
     shell->copyTextAction(QStringLiteral("Favorites"));
     EXPECT_EQ(clipboard->copyTarget(), "Favorites");
-    ASSERT_TRUE(waitFor([&] { return clipboard->copyTarget() != "Favorites"; }, 2000));
+    ASSERT_TRUE(copy(QStringLiteral("into Favorites")));
     EXPECT_EQ(clipboard->copyTarget(), "B");
+    EXPECT_EQ(textsOf(QStringLiteral("A")).value(0), QStringLiteral("into A"));
+    EXPECT_EQ(textsOf(QStringLiteral("Favorites")).value(0), QStringLiteral("into Favorites"));
 
-    // Two in quick succession: the chosen target comes back after both.
+    // Two in quick succession, and no copy comes (nothing was selected):
+    // the chosen target comes back after both.
     shell->copyToClipSet(2);
     shell->copyTextAction(QStringLiteral("Favorites"));
     EXPECT_EQ(clipboard->copyTarget(), "Favorites");
-    ASSERT_TRUE(waitFor([&] { return clipboard->copyTarget() != "Favorites"; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return clipboard->copyTarget() != "Favorites"; }, 8000));
     EXPECT_EQ(clipboard->copyTarget(), "B");
     spin(700);
     EXPECT_EQ(clipboard->copyTarget(), "B");
     EXPECT_EQ(clipboard->chosenCopyTarget(), "B");
+}
+
+// The copy a copy-to-set's Ctrl+C makes goes to the set however late it
+// comes (a busy machine takes seconds); the copy after it goes to the
+// chosen target again.
+TEST_F(ApplicationShellHotKeyTest, ALateCopyOfACopyToASetStillGoesToTheSet)
+{
+    setsFavoritesAB();
+    createShell();
+    clipboard->startWatching();
+    shell->copyToClipSet(2);
+    ASSERT_TRUE(waitFor([&] { return keys.sent().contains(QStringLiteral("copy")); }, 2000));
+    spin(1500);
+    systemClipboard.simulateCopyText(QStringLiteral("late selection"));
+    ASSERT_TRUE(waitFor([&] { return clipboard->copyTarget() == "History"; }, 2000));
+    EXPECT_EQ(textsOf(QStringLiteral("A")), QStringList{QStringLiteral("late selection")});
+    systemClipboard.simulateCopyText(QStringLiteral("next copy"));
+    ASSERT_TRUE(
+        waitFor([&] { return textsOf(QStringLiteral("History")).value(0) == "next copy"; }, 2000))
+        << textsOf(QStringLiteral("History")).join(u'|').toStdString();
+    EXPECT_EQ(textsOf(QStringLiteral("A")), QStringList{QStringLiteral("late selection")});
 }
 
 TEST_F(ApplicationShellHotKeyTest, AFullSetShowsTheLimitAlertAndCopiesNothing)
