@@ -2,16 +2,19 @@
 
 #include "ChildProcess.h"
 #include "TestSession.h"
+#include "Tools.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
+#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace {
@@ -23,14 +26,22 @@ constexpr int kSettleMs = 2000;
 // Orca's own start, less its refusal to run beside another Orca of the same
 // user: test programs that run at once each have a session of their own.
 // The process keeps the interpreter's name, so that a user's Orca meets no
-// test's either.
-const char kOrcaLauncher[] = R"(import runpy, sys
-sys.argv = ["orca", "--disable", "braille,braille-monitor", "--debug-file=" + sys.argv[1]]
+// test's either. Its debug log is written line by line, so that what it
+// has said can be read while it runs.
+const char kOrcaLauncher[] = R"(import builtins, runpy, sys
+log = sys.argv[1]
+sys.argv = ["orca", "--disable", "braille,braille-monitor", "--debug-file=" + log]
 main = runpy.run_path("/usr/bin/orca", run_name="orca_launcher")["main"]
 main.__globals__["otherOrcas"] = lambda: []
 main.__globals__["setProcessName"] = lambda name: None
+main.__globals__["open"] = lambda path, mode="r", *rest, **named: builtins.open(
+    path, mode, 1, *rest, **named) if path == log else builtins.open(path, mode, *rest, **named)
 sys.exit(main())
 )";
+
+// An utterance of Orca's log: "12:00:00.000000 - SPEECH OUTPUT: 'Title: text.'"
+// followed by the voice it was said in.
+const QRegularExpression kUtterance(QStringLiteral("SPEECH OUTPUT: '(.*)'\\s*(\\{.*\\})?$"));
 
 bool writeFile(const QString& path, const QByteArray& content)
 {
@@ -150,6 +161,9 @@ bool ScreenReader::start(QString* error)
     }
     m_orca = std::make_unique<ChildProcess>();
     const QString log = session.root() + QStringLiteral("/orca-debug.txt");
+    m_log = log;
+    m_read = 0;
+    m_spoken.clear();
     if (!m_orca->start({"/usr/bin/python3", launcher.toStdString(), log.toStdString()})) {
         *error = QStringLiteral("Orca could not be started");
         return false;
@@ -176,8 +190,69 @@ bool ScreenReader::start(QString* error)
     }
 }
 
+bool ScreenReader::turnAccessibilityOff()
+{
+    if (!TestSession::instance().ensureSessionBus())
+        return false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    for (const char* property : {"IsEnabled", "ScreenReaderEnabled"}) {
+        QDBusMessage set = QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+        set << QStringLiteral("org.a11y.Status") << QString::fromLatin1(property)
+            << QVariant::fromValue(QDBusVariant(false));
+        if (bus.call(set, QDBus::Block, 10000).type() != QDBusMessage::ReplyMessage)
+            return false;
+    }
+    return runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-remove"),
+                                             QStringLiteral("AT_SPI_BUS")})
+               .exitCode == 0;
+}
+
 void ScreenReader::stop()
 {
     m_orca.reset();
     m_speech.reset();
+}
+
+QStringList ScreenReader::spoken()
+{
+    QFile file(m_log);
+    if (m_log.isEmpty() || !file.open(QIODevice::ReadOnly) || !file.seek(m_read))
+        return m_spoken;
+    // Whole lines only: Orca may be writing the last one.
+    const QByteArray added = file.readAll();
+    const qsizetype end = added.lastIndexOf('\n');
+    if (end < 0)
+        return m_spoken;
+    m_read += end + 1;
+    for (const QByteArray& line : added.left(end).split('\n')) {
+        const QRegularExpressionMatch said = kUtterance.match(QString::fromUtf8(line));
+        if (said.hasMatch())
+            m_spoken << said.captured(1);
+    }
+    return m_spoken;
+}
+
+bool ScreenReader::waitToSay(const QStringList& utterances, qsizetype after, int timeoutMs,
+                             QStringList* heard)
+{
+    QStringList since;
+    const auto said = [&] {
+        since = spoken().mid(after);
+        for (qsizetype first = 0; first + utterances.size() <= since.size(); ++first) {
+            if (since.mid(first, utterances.size()) == utterances)
+                return true;
+        }
+        return false;
+    };
+    QDeadlineTimer deadline(timeoutMs);
+    bool saidThem = said();
+    while (!saidThem && !deadline.hasExpired()) {
+        QThread::msleep(100);
+        saidThem = said();
+    }
+    if (heard)
+        *heard = since;
+    return saidThem;
 }
