@@ -3,6 +3,7 @@
 #include "browser/view/AccessibleClipBox.h"
 #include "emoji/window/AccessibleEmojiGrid.h"
 #include "foundation/accessibility/AccessibleControls.h"
+#include "foundation/accessibility/AccessibleFields.h"
 #include "foundation/accessibility/AccessibleMenus.h"
 #include "menus/common/AccessibleClipMenus.h"
 #include "preferences/window/AccessiblePreferences.h"
@@ -15,4 +16,5 @@ void installAccessibleInterfaces()
     installAccessibleClipBoxes();
     installAccessibleEmojiGrid();
     installAccessiblePreferences();
+    installAccessibleFields();
 }

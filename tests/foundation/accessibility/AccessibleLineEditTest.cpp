@@ -1,0 +1,85 @@
+// One-line fields as the accessibility bus reads them: the text by its
+// runs of attributes (how a screen reader reads a field as it takes the
+// focus), by lines, and hidden in a password field.
+
+#include "foundation/accessibility/AccessibleFields.h"
+
+#include <QAccessible>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AccessibleLineEditTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { installAccessibleFields(); }
+};
+
+QAccessibleTextInterface* textOf(QLineEdit* field)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+    return accessible ? accessible->textInterface() : nullptr;
+}
+
+} // namespace
+
+// A field's text is one run of attributes from wherever it is read, its
+// last character too: read by its runs, "rocket" was "rocke", ";wk" ";w"
+// and "10" "1".
+TEST_F(AccessibleLineEditTest, TheWholeTextIsOneRun)
+{
+    for (const QString& shown :
+         {QStringLiteral("rocket"), QStringLiteral(";wk"), QStringLiteral("10")}) {
+        SCOPED_TRACE(shown.toStdString());
+        QLineEdit field(shown);
+        QAccessibleTextInterface* text = textOf(&field);
+        ASSERT_NE(text, nullptr);
+        for (int offset = 0; offset <= shown.size(); ++offset) {
+            int start = -1;
+            int end = -1;
+            text->attributes(offset, &start, &end);
+            EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, int(shown.size())))
+                << "at " << offset;
+        }
+    }
+    QLineEdit empty;
+    int start = -1;
+    int end = -1;
+    textOf(&empty)->attributes(0, &start, &end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, 0));
+}
+
+// The line at the caret, its last character included, is the whole text;
+// a password field tells no text at all.
+TEST_F(AccessibleLineEditTest, TheLineIsTheTextAndAPasswordStaysHidden)
+{
+    QLineEdit field(QStringLiteral("rocket"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&field);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    EXPECT_TRUE(accessible->state().editable);
+    EXPECT_EQ(accessible->text(QAccessible::Value), QStringLiteral("rocket"));
+    QAccessibleTextInterface* text = accessible->textInterface();
+    EXPECT_EQ(text->characterCount(), 6);
+    EXPECT_EQ(text->cursorPosition(), 6);
+    for (const int offset : {0, 5, 6, -2}) {
+        int start = -1;
+        int end = -1;
+        EXPECT_EQ(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end),
+                  QStringLiteral("rocket"))
+            << "at " << offset;
+        EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, 6)) << "at " << offset;
+    }
+
+    QLineEdit password(QStringLiteral("secret"));
+    password.setEchoMode(QLineEdit::Password);
+    QAccessibleInterface* hidden = QAccessible::queryAccessibleInterface(&password);
+    EXPECT_TRUE(hidden->state().passwordEdit);
+    EXPECT_EQ(hidden->text(QAccessible::Value), QStringLiteral("******"));
+    EXPECT_EQ(hidden->textInterface()->text(0, 6), QString());
+    int start = 0;
+    int end = 0;
+    EXPECT_EQ(hidden->textInterface()->textAtOffset(0, QAccessible::LineBoundary, &start, &end),
+              QString());
+}
