@@ -1,6 +1,7 @@
 #include "foundation/accessibility/AccessibleFields.h"
 
 #include "foundation/accessibility/AccessibleLineEdit.h"
+#include "foundation/accessibility/FocusFirst.h"
 
 #include <QLineEdit>
 
@@ -20,4 +21,5 @@ QAccessibleInterface* fieldInterface(const QString&, QObject* object)
 void installAccessibleFields()
 {
     QAccessible::installFactory(fieldInterface);
+    FocusFirst::install();
 }
