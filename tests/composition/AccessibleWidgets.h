@@ -8,8 +8,9 @@
 class TessarineProcess;
 
 // The running program's widgets through the desktop's accessibility bus
-// (accessible_driver.py), found by their role and name. Qt speaks to the
-// bus only when QT_LINUX_ACCESSIBILITY_ALWAYS_ON is set before the program
+// (accessible_driver.py), found by their role and name. Tessarine is on the
+// bus from its start; another Qt program (a share helper) only when
+// QT_LINUX_ACCESSIBILITY_ALWAYS_ON is set, or a screen reader runs, as it
 // starts.
 class AccessibleWidgets {
 public:

@@ -1,6 +1,6 @@
 // The running program as a blind user hears it through a real screen
 // reader (Orca): what Orca says as the keyboard reaches the program's
-// fields.
+// fields, and a screen reader started after the program.
 
 #include "AccessibleWidgets.h"
 #include "ClipManagerDriving.h"
@@ -12,7 +12,11 @@
 
 #include "store/controller/ClipStore.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -133,5 +137,42 @@ TEST_F(ScreenReaderAcceptanceTest, FieldsAreHeardByNameRoleAndWholeText)
     EXPECT_TRUE(reader.waitToSay({QStringLiteral("Folder name: text."), QStringLiteral("Folder1.")},
                                  before, kHeardWithinMs, &heard))
         << heard.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
+// Started while no screen reader runs, the program is heard by one started
+// afterwards: its menu, opened then, is read. It stayed off the
+// accessibility bus until it was started again.
+TEST_F(ScreenReaderAcceptanceTest, AScreenReaderStartedLaterHearsTheProgram)
+{
+    writeSettings(returningUser());
+    ASSERT_TRUE(ScreenReader::turnAccessibilityOff());
+    // Nothing asks the program to be on the bus but the screen reader.
+    const QByteArray alwaysOn = qgetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    const auto restore = qScopeGuard([&] {
+        if (!alwaysOn.isNull())
+            qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", alwaysOn);
+    });
+    TessarineProcess app;
+    launch(app);
+
+    ScreenReader reader;
+    QString error;
+    ASSERT_TRUE(reader.start(&error)) << error.toStdString();
+    const qsizetype before = reader.spoken().size();
+    ASSERT_TRUE(app.openStatusMenu());
+    // The menu opens with the keyboard in its filter field, which Orca reads.
+    QStringList heard;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            heard = reader.spoken().mid(before);
+            return std::any_of(heard.cbegin(), heard.cend(), [](const QString& said) {
+                return said.contains(QLatin1String("Type to find clip or emoji"));
+            });
+        },
+        kHeardWithinMs))
+        << heard.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(AccessibleWidgets(app).menus().isEmpty());
     EXPECT_TRUE(app.terminate());
 }
