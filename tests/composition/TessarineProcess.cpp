@@ -22,12 +22,20 @@ bool TessarineProcess::start(bool captureErrors, const QString& program)
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(captureErrors ? QProcess::ForwardedOutputChannel
                                                    : QProcess::ForwardedChannels);
+    if (captureErrors)
+        m_process->setReadChannel(QProcess::StandardError);
     m_process->start(program.isEmpty() ? builtProgram(QStringLiteral("Tessarine")) : program, {});
     return m_process->waitForStarted(10000);
 }
 
 QByteArray TessarineProcess::errorOutput()
 {
+    // Everything the program has written by now, whether or not this
+    // process's event loop has run since: what it wrote before a window of
+    // its own came up is read with the window.
+    if (m_process->readChannel() == QProcess::StandardError)
+        while (m_process->state() == QProcess::Running && m_process->waitForReadyRead(0)) {
+        }
     m_errors += m_process->readAllStandardError();
     return m_errors;
 }

@@ -18,6 +18,9 @@ public:
     // kept for errorOutput() instead of being passed on. `program`: another
     // copy of the program (an installed one) instead of the built one.
     bool start(bool captureErrors = false, const QString& program = QString());
+    // All the program has written to its error output so far (read from the
+    // pipe now: a line written before what the test saw of the program is
+    // there).
     QByteArray errorOutput();
     // Waits for the tray icon; empty when none appeared in time.
     QVector<X11Probe::Window> waitForTrayIcon(int timeoutMs = 20000);
