@@ -295,7 +295,7 @@ void TypedKeyMonitor::keyDown(const MonitoredEvent& event)
     if (MenuItemKeyCode::isNumberKeyCode(keyCode) && m_isControlDown) {
         if (m_typedNumbers.size() < kMaximumTypedNumbers) {
             ++m_numberKeyCount;
-            m_typedNumbers += QString::number(MenuItemKeyCode::digitForKeyCode(keyCode));
+            appendNumber(QString::number(MenuItemKeyCode::digitForKeyCode(keyCode)), event);
         }
         // Control's release pastes: what is typed after it waits.
         if (!m_typingHeldForNumbers) {
@@ -305,13 +305,11 @@ void TypedKeyMonitor::keyDown(const MonitoredEvent& event)
         return;
     }
     if (keyCode == kKeyMinus && m_isControlDown) {
-        if (m_typedNumbers.size() < kMaximumTypedNumbers)
-            m_typedNumbers += QLatin1Char('-');
+        appendNumber(QStringLiteral("-"), event);
         return;
     }
     if (keyCode == kKeyPeriod && m_isControlDown) {
-        if (m_typedNumbers.size() < kMaximumTypedNumbers)
-            m_typedNumbers += QLatin1Char('.');
+        appendNumber(QStringLiteral("."), event);
         return;
     }
 
@@ -355,6 +353,15 @@ void TypedKeyMonitor::keyDown(const MonitoredEvent& event)
     }
 }
 
+void TypedKeyMonitor::appendNumber(const QString& text, const MonitoredEvent& event)
+{
+    if (m_typedNumbers.size() >= kMaximumTypedNumbers)
+        return;
+    if (m_typedNumbers.isEmpty())
+        m_numbersSince = event.time;
+    m_typedNumbers += text;
+}
+
 void TypedKeyMonitor::controlWentDown()
 {
     m_isControlDown = true;
@@ -381,7 +388,7 @@ void TypedKeyMonitor::flagsChanged(const MonitoredEvent& event)
     }
     if (m_numberKeyCount > 0 && m_target.pasteClipByNumber) {
         const QString numbers = m_typedNumbers;
-        m_target.pasteClipByNumber(numbers);
+        m_target.pasteClipByNumber(numbers, m_numbersSince);
     }
     if (m_isControlDown && m_target.setControlDown)
         m_target.setControlDown(false);

@@ -16,8 +16,10 @@ struct TypedKeyMonitorTarget {
     // Expands a typed trigger: the typed text and the number of characters
     // to erase; true when a clip with that trigger was pasted.
     std::function<bool(const QString& typedText, int eraseCount)> pasteTriggerClip;
-    // Pastes the clips named by the digits typed while Control was held.
-    std::function<void(const QString& numbers)> pasteClipByNumber;
+    // Pastes the clips named by the digits typed while Control was held;
+    // `since` is the time of the first key of the numbers (MonitoredEvent::
+    // time): the paste belongs to the window that had the keyboard then.
+    std::function<void(const QString& numbers, quint32 since)> pasteClipByNumber;
     // Command-Option-V while "ClipCommandToggle" is on.
     std::function<void()> toggleClipboard;
     // Control went down (true) or up (false).
@@ -104,6 +106,8 @@ private:
     void controlWentDown();
     void controlWentUpUnseen();
     void appendTyped(const QString& characters);
+    // A digit, "-" or "." typed with Control, up to the bound.
+    void appendNumber(const QString& text, const MonitoredEvent& event);
     void clearTyped();
     // Holds back the enabled end keys while the typed run is or begins a
     // trigger, the keys that type the next character of one it begins, and
@@ -122,6 +126,8 @@ private:
     // The run typed since the last reset grew past the bound.
     bool m_overflowed = false;
     QString m_typedNumbers;
+    // When the first key of m_typedNumbers went down.
+    quint32 m_numbersSince = 0;
     int m_numberKeyCount = 0;
     bool m_isControlDown = false;
     // The keys held back now, and whether any were since the last

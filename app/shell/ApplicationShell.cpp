@@ -120,7 +120,9 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
     target.pasteTriggerClip = [this](const QString& typed, int erase) {
         return m_services.triggers.pasteTriggerClip(typed, erase);
     };
-    target.pasteClipByNumber = [this](const QString& numbers) { pasteClipByNumber(numbers); };
+    target.pasteClipByNumber = [this](const QString& numbers, quint32 since) {
+        pasteClipByNumber(numbers, since);
+    };
     target.toggleClipboard = [this] { m_clipboard.toggleClipboard(); };
     target.setControlDown = [this](bool down) { controlKeyChanged(down); };
     target.deleteHighlightedClip = [this] { m_trayController->deleteHighlightedClipRow(); };
@@ -159,12 +161,16 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
     m_keyMonitor->start();
     connect(&services.eventMonitor, &GlobalEventMonitor::eventReceived, this,
             &ApplicationShell::outsideClick);
-    // Seen in order with the keys: a switch the window manager made on the
-    // digit (i3's workspaces) comes before the release of Super.
-    connect(&services.eventMonitor, &GlobalEventMonitor::activeWindowChanged, this, [this] {
-        if (m_controlDown)
-            m_focusMovedWhileControlDown = true;
-    });
+    // A switch the window manager made on the digit (i3's workspaces) comes
+    // before the release of Super, but maybe also before Super itself, when
+    // the program hears of the keys late: its time tells.
+    connect(&services.eventMonitor, &GlobalEventMonitor::activeWindowChanged, this,
+            [this](quint32 time) {
+                if (m_controlDown)
+                    m_focusMovedWhileControlDown = true;
+                if (time != 0)
+                    m_lastWindowSwitch = time;
+            });
 
     m_clipboard.setShell(this);
 
@@ -494,9 +500,14 @@ void ApplicationShell::controlKeyChanged(bool down)
     m_clipboard.setKeyIsDown(down);
 }
 
-void ApplicationShell::pasteClipByNumber(const QString& numbers)
+void ApplicationShell::pasteClipByNumber(const QString& numbers, quint32 since)
 {
-    if (m_focusMovedWhileControlDown ||
+    // A switch since the first key of the numbers, in the same millisecond
+    // too (rather no paste than one into another window). The server's clock
+    // wraps: of two times, the later is less than half a round ahead.
+    const bool switchedSince =
+        since != 0 && m_lastWindowSwitch != 0 && qint32(m_lastWindowSwitch - since) >= 0;
+    if (switchedSince || m_focusMovedWhileControlDown ||
         windowInFront(m_services.desktopApps) != m_windowAtControlDown) {
         QString line = QStringLiteral("The numbered paste was not made: the focus moved to "
                                       "another window while Super was down");

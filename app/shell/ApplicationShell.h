@@ -250,11 +250,13 @@ private:
                              bool takesKeyboard = true);
     // The numbered paste's key monitor reports Super (Control) down or up.
     void controlKeyChanged(bool down);
-    // Pastes the numbered clips, unless another window has the focus than
-    // when Super went down (a window manager that switches workspaces with
-    // Super and a digit moved it); a key the window manager holds is then
-    // named, on the console and once on screen.
-    void pasteClipByNumber(const QString& numbers);
+    // Pastes the numbered clips, unless the focus moved to another window
+    // since the first of their keys went down (`since`, the server's time of
+    // that key), or while Super was down: a window manager that switches
+    // workspaces with Super and a digit moved it, maybe before the program
+    // heard of the digit. A key the window manager holds is then named, on
+    // the console and once on screen.
+    void pasteClipByNumber(const QString& numbers, quint32 since);
     void accessibilityChecked(const QString& problem);
     void stopSpeechRecording();
 
@@ -292,4 +294,7 @@ private:
     bool m_controlDown = false;
     std::optional<quint32> m_windowAtControlDown;
     bool m_focusMovedWhileControlDown = false;
+    // When the display server last switched the active window, as the key
+    // monitor reported it (0: not known).
+    quint32 m_lastWindowSwitch = 0;
 };

@@ -39,6 +39,9 @@ struct MonitoredEvent {
     int layoutGroup = 0; // 0-based
 
     QPoint globalPosition; // root coordinates at the time of the event
+    // When the display server handled the event, in its milliseconds (a
+    // clock that wraps after 49 days); 0 when unknown.
+    quint32 time = 0;
 };
 Q_DECLARE_METATYPE(MonitoredEvent)
 
@@ -61,6 +64,10 @@ public:
 Q_SIGNALS:
     void eventReceived(const MonitoredEvent& event);
     // The user switched to another window; whatever was collected from typing
-    // belongs to the previous one.
-    void activeWindowChanged();
+    // belongs to the previous one. `time` is when the display server made the
+    // switch, on the clock of MonitoredEvent::time (0 when unknown). A switch
+    // the server made before it handled an event is reported before that
+    // event; one made just after (a window manager's, on the key itself) may
+    // be reported before it too: its time tells which.
+    void activeWindowChanged(quint32 time);
 };

@@ -41,6 +41,8 @@
 #include <functional>
 #include <memory>
 
+#include <csignal>
+
 namespace {
 
 // Windows whose name matches the pattern (xdotool's search).
@@ -66,6 +68,28 @@ QRect windowGeometry(const QString& window)
     }
     return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
                  values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+}
+
+// The text on the clipboard.
+QString clipboardText()
+{
+    return QString::fromUtf8(
+        runTool(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")})
+            .out);
+}
+
+// The state letter of a process ("T" stopped, "S" sleeping...); 0 when it is
+// gone.
+char processState(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // After the command's name, in parentheses that may hold any character.
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || close + 2 >= line.size() ? 0 : line.at(close + 2);
 }
 
 QSize screenSize()
@@ -256,6 +280,43 @@ protected:
         ASSERT_TRUE(app.start(true));
         ASSERT_FALSE(app.waitForTrayIcon().isEmpty());
         ASSERT_TRUE(copyAndWait(QStringLiteral("clip zero")));
+    }
+
+    // i3 with Super and 1 or 2 showing workspace 1 or 2, and the clips "clip
+    // one" to "clip three" in History; an entry on workspace 1, then one on
+    // workspace 2, which has the keyboard.
+    void useI3WithEntriesOnTwoWorkspaces(std::unique_ptr<GtkEntry>& first,
+                                         std::unique_ptr<GtkEntry>& second)
+    {
+        ASSERT_NO_FATAL_FAILURE(useI3(QStringLiteral("set $mod Mod4\n"
+                                                     "bindsym $mod+1 workspace number 1\n"
+                                                     "bindsym $mod+2 workspace number 2\n")));
+        writeSettings(returningUser());
+        changeProgramStore([](ClipStore& store) {
+            for (const char* text : {"clip three", "clip two", "clip one"})
+                store.addClip(textClip(QString::fromLatin1(text)));
+        });
+        first = std::make_unique<GtkEntry>(QStringLiteral("entry-on-one"));
+        ASSERT_TRUE(first->waitUntilReady());
+        xdotool({QStringLiteral("key"), QStringLiteral("super+2")});
+        second = std::make_unique<GtkEntry>(QStringLiteral("entry-on-two"));
+        ASSERT_TRUE(second->waitUntilReady());
+    }
+
+    // Super+1 typed while the program is stopped, as on a machine too busy
+    // to run it: it hears of the keys only once i3 has shown workspace 1,
+    // whose entry then has the keyboard. (The program holds no keys: a
+    // paste before is over.)
+    static void superOneHeardAfterTheSwitch(TessarineProcess& app, GtkEntry& first)
+    {
+        const auto pid = static_cast<pid_t>(app.pid());
+        ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+        ASSERT_TRUE(waitFor([&] { return processState(pid) == 'T'; }, 10000))
+            << "the program did not stop";
+        xdotool({QStringLiteral("key"), QStringLiteral("super+1")});
+        const bool switched = waitFor([&] { return activeWindow() == first.windowId(); }, 10000);
+        ASSERT_EQ(::kill(pid, SIGCONT), 0);
+        ASSERT_TRUE(switched) << "i3 did not show workspace 1";
     }
 
     // The program's alert ("Tessarine") once it shows; none after the time.
@@ -466,48 +527,38 @@ TEST_F(DesktopsAcceptance, TheStripStandsAboveAPanelAtTheBottom)
 // i3 with Super as its modifier switches workspaces with Super and a digit.
 // Those keys are i3's, but a numbered paste reads them all the same: they
 // are named only when one fails. Super+1 shows workspace 1 without pasting
-// clip 1 into its window (the numbered paste went to the window that had
-// the focus after the switch); the console names the key, and so does an
-// alert, once, that leaves the keyboard where it is. A digit i3 leaves alone
-// pastes as ever.
+// clip 1 into its window, also when the program hears of the keys only
+// after i3 has switched, as on a busy machine (it went by the window in front
+// when it heard of Super, the one i3 had switched to, and pasted there). The
+// console names the key, and so does an alert, once, that leaves the
+// keyboard where it is. A digit i3 leaves alone pastes as ever.
 TEST_F(DesktopsAcceptance, UnderI3ItsSuperDigitsPasteIntoNoOtherWorkspaceAndAreNamedThen)
 {
-    ASSERT_NO_FATAL_FAILURE(useI3(QStringLiteral("set $mod Mod4\n"
-                                                 "bindsym $mod+1 workspace number 1\n"
-                                                 "bindsym $mod+2 workspace number 2\n")));
-    writeSettings(returningUser());
-    changeProgramStore([](ClipStore& store) {
-        for (const char* text : {"clip three", "clip two", "clip one"})
-            store.addClip(textClip(QString::fromLatin1(text)));
-    });
-    // A window on workspace 1, then one on workspace 2, which has the focus.
-    GtkEntry first(QStringLiteral("entry-on-one"));
-    ASSERT_TRUE(first.waitUntilReady());
-    xdotool({QStringLiteral("key"), QStringLiteral("super+2")});
-    GtkEntry second(QStringLiteral("entry-on-two"));
-    ASSERT_TRUE(second.waitUntilReady());
-
+    std::unique_ptr<GtkEntry> first, second;
+    ASSERT_NO_FATAL_FAILURE(useI3WithEntriesOnTwoWorkspaces(first, second));
     TessarineProcess app;
     ASSERT_NO_FATAL_FAILURE(startWithClipZero(app));
     const QString named = QStringLiteral("Super+1 belongs to another program");
     EXPECT_FALSE(app.errorOutput().contains("Super+1")) << app.errorOutput().toStdString();
 
     xdotool({QStringLiteral("key"), QStringLiteral("super+3")});
-    EXPECT_TRUE(waitFor([&] { return second.text() == QStringLiteral("clip three"); }, 10000))
-        << second.text().toStdString();
+    EXPECT_TRUE(waitFor([&] { return second->text() == QStringLiteral("clip three"); }, 10000))
+        << second->text().toStdString();
+    // The paste is over once clip 0 is back on the clipboard: until then
+    // the program holds what is typed, and stopped, it would hold Super+1.
+    EXPECT_TRUE(waitFor([] { return clipboardText() == QStringLiteral("clip zero"); }, 10000))
+        << clipboardText().toStdString();
 
-    xdotool({QStringLiteral("key"), QStringLiteral("super+1")});
-    EXPECT_TRUE(waitFor([&] { return activeWindow() == first.windowId(); }, 10000))
-        << "i3 did not show workspace 1";
+    ASSERT_NO_FATAL_FAILURE(superOneHeardAfterTheSwitch(app, *first));
     // Either the paste lands or the program says why it made none.
     waitFor(
         [&] {
-            return !first.text().isEmpty() ||
+            return !first->text().isEmpty() ||
                    app.errorOutput().contains("The numbered paste was not made");
         },
         10000);
-    EXPECT_EQ(first.text(), QString()) << first.text().toStdString();
-    EXPECT_EQ(second.text(), QStringLiteral("clip three"));
+    EXPECT_EQ(first->text(), QString()) << first->text().toStdString();
+    EXPECT_EQ(second->text(), QStringLiteral("clip three"));
     const QString said = QString::fromUtf8(app.errorOutput());
     EXPECT_TRUE(said.contains(QStringLiteral("The numbered paste was not made")))
         << said.toStdString();

@@ -16,7 +16,8 @@ public:
     // Delivered at once (as the real monitor does on the GUI thread), also
     // while stopped, so tests can check that the owner ignores them.
     void inject(const MonitoredEvent& event) { Q_EMIT eventReceived(event); }
-    void injectActiveWindowChange() { Q_EMIT activeWindowChanged(); }
+    // A switch of the active window at that server time (0: not known).
+    void injectActiveWindowChange(quint32 time = 0) { Q_EMIT activeWindowChanged(time); }
 
     // Events as a user's key would produce them.
     static MonitoredEvent keyDown(int keyCode, const QString& characters, quint64 flags = 0);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 constexpr int kSpace = 49, kTab = 48, kReturn = 36, kDelete = 51, kMinus = 27, kPeriod = 47;
@@ -84,7 +86,10 @@ protected:
             m_calls << QStringLiteral("trigger:%1:%2").arg(text).arg(erase);
             return m_triggers.contains(text);
         };
-        target.pasteClipByNumber = [this](const QString& n) { m_calls << "number:" + n; };
+        target.pasteClipByNumber = [this](const QString& n, quint32 since) {
+            m_calls << "number:" + n;
+            m_numbersSince = since;
+        };
         target.toggleClipboard = [this] { m_calls << QStringLiteral("toggle"); };
         target.setControlDown = [this](bool down) { m_controlDown = down; };
         target.deleteHighlightedClip = [this] { m_calls << QStringLiteral("delete"); };
@@ -107,6 +112,13 @@ protected:
         m_monitor.inject(FakeGlobalEventMonitor::flagsChanged(down ? EventModifierControl : 0));
     }
     void digit(int code) { key(code, QString(), EventModifierControl); }
+    // A digit, "-" or "." with Control, as the server handled it at `time`.
+    void digitAt(int code, quint32 time)
+    {
+        MonitoredEvent event = FakeGlobalEventMonitor::keyDown(code, {}, EventModifierControl);
+        event.time = time;
+        m_monitor.inject(event);
+    }
 
     QTemporaryDir m_dir;
     Settings m_settings{m_dir.filePath(QStringLiteral("settings.plist"))};
@@ -115,6 +127,8 @@ protected:
     QStringList m_calls;
     QStringList m_triggers;
     bool m_controlDown = false;
+    // The time the last numbered paste was handed with its numbers.
+    quint32 m_numbersSince = 0;
 };
 
 TEST_F(TypedKeyMonitorTest, ATriggerFollowedBySpaceIsExpandedWithItsLengthPlusOne)
@@ -213,6 +227,51 @@ TEST_F(TypedKeyMonitorTest, DigitsTypedWithControlPasteByNumberOnRelease)
         EXPECT_EQ(m_calls,
                   c.expected.isEmpty() ? QStringList() : QStringList{"number:" + c.expected});
         EXPECT_TRUE(m_tap->typedNumbers().isEmpty());
+    }
+}
+
+// A numbered paste belongs to the window that had the keyboard when the first
+// key of its numbers went down: the paste is handed that key's time, also
+// when it is "-" or ".", and a run that a key other than a number ended
+// begins again with the number after it.
+TEST_F(TypedKeyMonitorTest, ANumberedPasteIsHandedTheTimeOfItsFirstKey)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> keys;
+        QString numbers;
+        quint32 since;
+    };
+    const Case cases[] = {
+        {"digits",
+         [&] {
+             digitAt(18, 5000);
+             digitAt(19, 5040);
+         },
+         QStringLiteral("12"), 5000},
+        {"a period first",
+         [&] {
+             digitAt(kPeriod, 7000);
+             digitAt(20, 7100);
+         },
+         QStringLiteral(".3"), 7000},
+        {"digits dropped by another key",
+         [&] {
+             digitAt(18, 9000);
+             key(kA, QStringLiteral("a"), EventModifierControl);
+             digitAt(19, 9300);
+         },
+         QStringLiteral("2"), 9300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_calls.clear();
+        m_numbersSince = 0;
+        control(true);
+        c.keys();
+        control(false);
+        EXPECT_EQ(m_calls, QStringList{"number:" + c.numbers});
+        EXPECT_EQ(m_numbersSince, c.since);
     }
 }
 
@@ -580,7 +639,7 @@ protected:
     PasteWaitTest()
     {
         TypedKeyMonitorTarget target;
-        target.pasteClipByNumber = [this](const QString& n) { m_calls << "number:" + n; };
+        target.pasteClipByNumber = [this](const QString& n, quint32) { m_calls << "number:" + n; };
         target.toggleClipboard = [this] { m_calls << QStringLiteral("toggle"); };
         target.holdTypingForPaste = [this] { m_calls << QStringLiteral("hold"); };
         target.releaseTypingAfterPaste = [this] { m_calls << QStringLiteral("release"); };

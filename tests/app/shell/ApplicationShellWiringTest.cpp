@@ -48,6 +48,24 @@ protected:
         afterTheDigit();
         monitor.inject(FakeGlobalEventMonitor::flagsChanged(0));
     }
+    // Super and a digit with the server's times of the keys, the key monitor
+    // reporting `before` ahead of Super's press (as it does for a switch the
+    // window manager made on the digit before the program heard of it).
+    void superOneAt(quint32 superDown, quint32 digitDown, quint32 superUp,
+                    const std::function<void()>& before)
+    {
+        before();
+        MonitoredEvent down = FakeGlobalEventMonitor::flagsChanged(EventModifierControl);
+        down.time = superDown;
+        monitor.inject(down);
+        MonitoredEvent digit =
+            FakeGlobalEventMonitor::keyDown(18, QStringLiteral("1"), EventModifierControl);
+        digit.time = digitDown;
+        monitor.inject(digit);
+        MonitoredEvent up = FakeGlobalEventMonitor::flagsChanged(0);
+        up.time = superUp;
+        monitor.inject(up);
+    }
     // An editor's window: the one in front when Super goes down, and one on
     // another workspace.
     static RunningApplication editorWindow(quint32 window)
@@ -107,6 +125,45 @@ TEST_F(ApplicationShellWiringTest, ANumberedPasteGoesOnlyToTheWindowInFrontWhenS
     superOne([&] { desktopApps.setFrontmostApplication(here); });
     ASSERT_TRUE(waitFor([&] { return keys.sent().contains(QStringLiteral("paste")); }, 2000));
     EXPECT_TRUE(writtenTexts().contains(QStringLiteral("clip one")));
+}
+
+// The program may hear of the keys late (a busy machine): i3 has switched
+// the workspace on Super+1 before the program handles Super's press, and the
+// key monitor reports the switch ahead of the keys. The window in front then
+// is the one i3 switched to, at Super's press and release alike; the
+// switch's time, after the digit's, says the focus moved: no paste goes to
+// that window. A switch made before the digit (the user went to the window,
+// then typed Super+1) stops nothing, nor does one in a later round.
+TEST_F(ApplicationShellWiringTest, ANumberedPasteHeardLateGoesToNoWindowTheDigitSwitchedTo)
+{
+    hotKeys.markTakenByAnotherProgram(*KeyCombo::make(18, CarbonControlKey));
+    ConsoleCapture console;
+    launchWithClipsZeroAndOne();
+    desktopApps.setFrontmostApplication(elsewhere);
+
+    superOneAt(1000, 1010, 1030, [&] { monitor.injectActiveWindowChange(1012); });
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return !console.lines()
+                        .filter(QStringLiteral("The numbered paste was not made"))
+                        .isEmpty();
+        },
+        2000))
+        << console.lines().join('\n').toStdString();
+    spin(600);
+    EXPECT_FALSE(keys.sent().contains(QStringLiteral("paste")));
+    EXPECT_FALSE(writtenTexts().contains(QStringLiteral("clip one")));
+
+    // The same millisecond as the digit: no paste rather than one elsewhere.
+    superOneAt(2000, 2010, 2030, [&] { monitor.injectActiveWindowChange(2010); });
+    spin(600);
+    EXPECT_FALSE(keys.sent().contains(QStringLiteral("paste")));
+
+    superOneAt(3000, 3010, 3030, [&] { monitor.injectActiveWindowChange(2990); });
+    ASSERT_TRUE(waitFor([&] { return keys.sent().contains(QStringLiteral("paste")); }, 2000));
+    EXPECT_TRUE(writtenTexts().contains(QStringLiteral("clip one")));
+    superOneAt(4000, 4010, 4030, [] {});
+    EXPECT_TRUE(waitFor([&] { return keys.sent().count(QStringLiteral("paste")) == 2; }, 2000));
 }
 
 // Super+1 held by the window manager still pastes where its own action

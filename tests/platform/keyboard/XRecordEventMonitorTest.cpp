@@ -28,7 +28,10 @@ protected:
         QObject::connect(monitor.get(), &GlobalEventMonitor::eventReceived,
                          [this](const MonitoredEvent& event) { events << event; });
         QObject::connect(monitor.get(), &GlobalEventMonitor::activeWindowChanged,
-                         [this] { ++switches; });
+                         [this](quint32 time) {
+                             ++switches;
+                             switchesSeen << Switch{time, int(events.size())};
+                         });
         ASSERT_TRUE(monitor->start());
         ASSERT_TRUE(monitor->isRunning());
         entry = std::make_unique<GtkEntry>();
@@ -68,6 +71,13 @@ protected:
     std::unique_ptr<GtkEntry> entry;
     QList<MonitoredEvent> events;
     int switches = 0;
+    // Each switch of the active window with its time, and how many events
+    // had come before it.
+    struct Switch {
+        quint32 time = 0;
+        int after = 0;
+    };
+    QList<Switch> switchesSeen;
 };
 
 } // namespace
@@ -191,6 +201,38 @@ TEST_F(XRecordEventMonitorTest, IgnoresOurOwnWindows)
     ASSERT_TRUE(xdotool({"type", "q"}));
     ASSERT_TRUE(typedIs("q")) << qPrintable(typed());
     EXPECT_TRUE(ofType(Type::LeftMouseDown).isEmpty());
+}
+
+// Each event carries the display server's time of it, and a switch of the
+// active window the time the server made it: a window that came up between
+// two keys was switched to after the first and before the second, and is
+// reported before the second.
+TEST_F(XRecordEventMonitorTest, EventsAndWindowSwitchesCarryTheServersTime)
+{
+    ASSERT_TRUE(xdotool({"type", "a"}));
+    ASSERT_TRUE(typedIs("a")) << qPrintable(typed());
+    const int before = int(switchesSeen.size());
+    GtkEntry other(QStringLiteral("other-entry"));
+    ASSERT_TRUE(other.waitUntilReady());
+    ASSERT_TRUE(waitFor([&] { return switchesSeen.size() > before; }, 10000));
+    ASSERT_TRUE(xdotool({"type", "b"}));
+    ASSERT_TRUE(typedIs("ab")) << qPrintable(typed());
+
+    int indexOfB = -1;
+    for (int i = 0; i < int(events.size()); ++i)
+        if (events.at(i).type == Type::KeyDown && events.at(i).charactersIgnoringModifiers == "b")
+            indexOfB = i;
+    ASSERT_GE(indexOfB, 0);
+    const MonitoredEvent a = ofType(Type::KeyDown).at(0);
+    const MonitoredEvent b = events.at(indexOfB);
+    EXPECT_NE(a.time, 0u);
+    EXPECT_GT(qint32(b.time - a.time), 0);
+    for (int i = 1; i < int(events.size()); ++i)
+        EXPECT_GE(qint32(events.at(i).time - events.at(i - 1).time), 0) << "the times go back";
+    const Switch& switched = switchesSeen.at(before);
+    EXPECT_GE(qint32(switched.time - a.time), 0);
+    EXPECT_LE(qint32(switched.time - b.time), 0);
+    EXPECT_LE(switched.after, indexOfB) << "the switch was reported after the key that followed it";
 }
 
 TEST_F(XRecordEventMonitorTest, StopsAndStartsAgain)
