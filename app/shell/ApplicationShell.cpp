@@ -359,8 +359,7 @@ void ApplicationShell::tellWhereTheMenusAreWithoutTray()
         QStringLiteral("Tessarine"), text, {QStringLiteral("OK")}, AlertStyle::Informational, {}});
 }
 
-void ApplicationShell::tellOfHotKeyClashes(const char* shownKey, const QStringList& lines,
-                                           bool takesKeyboard)
+void ApplicationShell::tellOfHotKeyClashes(const char* shownKey, const QStringList& lines)
 {
     if (m_settings.boolForKey(QLatin1String(shownKey)))
         return;
@@ -370,7 +369,6 @@ void ApplicationShell::tellOfHotKeyClashes(const char* shownKey, const QStringLi
                          {QStringLiteral("OK")},
                          AlertStyle::Warning,
                          {}};
-    request.takesKeyboard = takesKeyboard;
     m_services.alert.run(request);
 }
 
@@ -519,7 +517,7 @@ void ApplicationShell::pasteClipByNumber(const QString& numbers, quint32 since)
         qWarning().noquote() << line;
         if (!held.isEmpty())
             Dispatch::mainAfter(0, this, [this, line] {
-                tellOfHotKeyClashes(kHeldNumberedPasteNoticeKey, {line}, false);
+                tellOfHotKeyClashes(kHeldNumberedPasteNoticeKey, {line});
             });
         return;
     }

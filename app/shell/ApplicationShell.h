@@ -244,10 +244,9 @@ private:
     void tellWhereTheMenusAreWithoutTray();
     // Once, for a user who sees no console: the hot keys another program
     // holds or stops, as found at the start (one sentence each), or, under
-    // its own setting, a numbered paste another program spoiled. A notice
-    // that comes while the user works elsewhere leaves the keyboard there.
-    void tellOfHotKeyClashes(const char* shownKey, const QStringList& lines,
-                             bool takesKeyboard = true);
+    // its own setting, a numbered paste another program spoiled. The alert
+    // takes the keyboard as it comes up: the user's own keys brought it.
+    void tellOfHotKeyClashes(const char* shownKey, const QStringList& lines);
     // The numbered paste's key monitor reports Super (Control) down or up.
     void controlKeyChanged(bool down);
     // Pastes the numbered clips, unless the focus moved to another window

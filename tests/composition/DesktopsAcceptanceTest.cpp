@@ -3,13 +3,13 @@
 // program puts them instead of tiling them; fluxbox puts the strip at the
 // right edge; the strip stands above a panel at the bottom (fluxbox's
 // toolbar, i3's bar, a dock under openbox); the keys a window manager holds
-// are named where they fail, on the console and once in an alert: i3's own
-// Super+digit keys paste into no window of another workspace, fluxbox's
-// paste, a hot key i3 holds is named at the start; under IceWM, which takes
-// the Super key on its own, the hot keys that can't work are named, and with
-// the key left free, typing reaches the window in front after a cancelled
-// screen selection; and an Alt+click that a StatusNotifier tray host (a
-// panel) passes on over D-Bus opens a note.
+// are named where they fail, on the console and once in an alert that takes
+// the keyboard: i3's own Super+digit keys paste into no window of another
+// workspace, fluxbox's paste, a hot key i3 holds is named at the start;
+// under IceWM, which takes the Super key on its own, the hot keys that can't
+// work are named, and with the key left free, typing reaches the window in
+// front after a cancelled screen selection; and an Alt+click that a
+// StatusNotifier tray host (a panel) passes on over D-Bus opens a note.
 
 #include "AccessibleWidgets.h"
 #include "ProgramFiles.h"
@@ -68,6 +68,17 @@ QRect windowGeometry(const QString& window)
     }
     return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
                  values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+}
+
+// The window that has the X input focus, the keyboard; 0 when none.
+uint keyboardFocus()
+{
+    bool ok = false;
+    const uint id = QString::fromUtf8(
+                        runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).out)
+                        .trimmed()
+                        .toUInt(&ok);
+    return ok ? id : 0;
 }
 
 // The text on the clipboard.
@@ -530,8 +541,8 @@ TEST_F(DesktopsAcceptance, TheStripStandsAboveAPanelAtTheBottom)
 // clip 1 into its window, also when the program hears of the keys only
 // after i3 has switched, as on a busy machine (it went by the window in front
 // when it heard of Super, the one i3 had switched to, and pasted there). The
-// console names the key, and so does an alert, once, that leaves the
-// keyboard where it is. A digit i3 leaves alone pastes as ever.
+// console names the key, and so does an alert, once. A digit i3 leaves alone
+// pastes as ever.
 TEST_F(DesktopsAcceptance, UnderI3ItsSuperDigitsPasteIntoNoOtherWorkspaceAndAreNamedThen)
 {
     std::unique_ptr<GtkEntry> first, second;
@@ -566,6 +577,31 @@ TEST_F(DesktopsAcceptance, UnderI3ItsSuperDigitsPasteIntoNoOtherWorkspaceAndAreN
     EXPECT_FALSE(said.contains(QStringLiteral("Super+2"))) << said.toStdString();
     EXPECT_TRUE(programAlert(app.pid())) << "no alert came";
     TestSession::instance().screenshot(QStringLiteral("i3-super-one.png"));
+    EXPECT_TRUE(app.terminate());
+}
+
+// The alert that names the Super+digit key i3 holds takes the keyboard as
+// it comes up, as every alert does: Return closes it. (It asked i3 not to
+// give it the keyboard, and i3 never did, not even when it was clicked.)
+TEST_F(DesktopsAcceptance, UnderI3TheAlertOfASuperDigitItHoldsTakesTheKeyboard)
+{
+    std::unique_ptr<GtkEntry> first, second;
+    ASSERT_NO_FATAL_FAILURE(useI3WithEntriesOnTwoWorkspaces(first, second));
+    TessarineProcess app;
+    ASSERT_NO_FATAL_FAILURE(startWithClipZero(app));
+
+    ASSERT_NO_FATAL_FAILURE(superOneHeardAfterTheSwitch(app, *first));
+    const std::optional<X11Probe::Window> alert = programAlert(app.pid());
+    ASSERT_TRUE(alert) << "no alert came";
+    // i3 names it the active window all the same: the X input focus tells.
+    EXPECT_TRUE(waitFor([&] { return keyboardFocus() == alert->id; }, 10000))
+        << "the alert did not get the keyboard; " << windowName(keyboardFocus()).toStdString()
+        << " has it";
+    TestSession::instance().screenshot(QStringLiteral("i3-super-one-alert.png"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(waitFor([&] { return X11Probe::visibleWindowsOf(app.pid()).isEmpty(); }, 10000))
+        << "Return left the alert open";
+    EXPECT_EQ(first->text(), QString()) << first->text().toStdString();
     EXPECT_TRUE(app.terminate());
 }
 

@@ -169,8 +169,8 @@ TEST_F(ApplicationShellWiringTest, ANumberedPasteHeardLateGoesToNoWindowTheDigit
 // Super+1 held by the window manager still pastes where its own action
 // leaves the focus (fluxbox's, on a window without tabs): nothing is said.
 // Where it moved the focus (i3's workspace switch), the paste is not made and
-// the key is named, on the console each time and on screen once, without
-// taking the keyboard from the window the user works in.
+// the key is named, on the console each time and on screen once, in an alert
+// that takes the keyboard as every alert does.
 TEST_F(ApplicationShellWiringTest, ANumberedPasteKeyTheWindowManagerActsOnIsNamedWhereItFails)
 {
     hotKeys.markTakenByAnotherProgram(*KeyCombo::make(18, CarbonControlKey));
@@ -195,7 +195,7 @@ TEST_F(ApplicationShellWiringTest, ANumberedPasteKeyTheWindowManagerActsOnIsName
             << console.lines().join('\n').toStdString();
         spin(200);
         ASSERT_EQ(alertsSaying(named).size(), 1);
-        EXPECT_FALSE(alertsSaying(named).first().takesKeyboard);
+        EXPECT_TRUE(alertsSaying(named).first().takesKeyboard);
     }
     EXPECT_EQ(keys.sent().count(QStringLiteral("paste")), 1);
 }
