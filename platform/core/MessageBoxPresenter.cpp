@@ -1,5 +1,7 @@
 #include "platform/core/MessageBoxPresenter.h"
 
+#include "platform/x11/XcbConnection.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,9 +17,10 @@
 namespace {
 
 // Keeps a box that came up without the keyboard from taking it, until the
-// user clicks into it: then it takes the keyboard as any window does. (Not
-// being activated is not enough: a window manager gives a new modal window
-// the focus all the same.)
+// user clicks into it: then it takes the keyboard as any window does, also
+// where the window manager took the click for a change of focus already and
+// does nothing more (i3). (Not being activated is not enough: a window
+// manager gives a new modal window the focus all the same.)
 class KeyboardOnClick : public QObject {
 public:
     explicit KeyboardOnClick(QWidget* box) : QObject(box), m_box(box)
@@ -38,6 +41,7 @@ protected:
             window->flags().testFlag(Qt::WindowDoesNotAcceptFocus)) {
             window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
             m_box->activateWindow();
+            X11Windows::focusOwnWindow(xcb_window_t(window->winId()));
         }
         return false;
     }

@@ -206,6 +206,16 @@ OwnWindows ownWindows()
     return {setup->resource_id_base, setup->resource_id_mask};
 }
 
+void focusOwnWindow(xcb_window_t window)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* gui = x11 ? x11->connection() : nullptr;
+    if (!gui || window == XCB_WINDOW_NONE)
+        return;
+    xcb_set_input_focus(gui, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    xcb_flush(gui);
+}
+
 namespace {
 
 // The process that made the window, as the server knows it (local clients).

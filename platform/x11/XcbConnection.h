@@ -83,6 +83,11 @@ struct OwnWindows {
 };
 // None without a GUI connection.
 OwnWindows ownWindows();
+// Gives the keyboard to a viewable window of the GUI connection now, as a
+// click into it asks: a window manager that offered it the keyboard on the
+// click and was refused (i3, to a window that took no keyboard then) offers
+// it no more.
+void focusOwnWindow(xcb_window_t window);
 // Where the window's own area is, in pixels of `root`, as the server has it
 // now; none for a window it doesn't know.
 std::optional<QRect> rootGeometry(xcb_connection_t* connection, xcb_window_t root,
