@@ -307,9 +307,10 @@ bool TestSession::ensureSessionBus()
     if (::pipe(fds) != 0)
         return false;
     seat.bus = std::make_unique<ChildProcess>();
-    const bool started = seat.bus->start({"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                          "--print-address=" + std::to_string(fds[1])},
-                                         fds[1]);
+    const bool started = seat.bus->start(
+        {"dbus-daemon", "--config-file=" + writeSessionBusConfiguration().toStdString(), "--nofork",
+         "--nopidfile", "--print-address=" + std::to_string(fds[1])},
+        fds[1]);
     ::close(fds[1]);
     const std::string address = started ? readLineFrom(fds[0], 15000) : std::string();
     ::close(fds[0]);
@@ -321,6 +322,80 @@ bool TestSession::ensureSessionBus()
     seat.busAddress = QString::fromStdString(address);
     setEnv("DBUS_SESSION_BUS_ADDRESS", seat.busAddress);
     return true;
+}
+
+QString TestSession::writeSessionBusConfiguration() const
+{
+    // The machine's session services (the accessibility bus, dconf, the
+    // keyring...), but none that starts a program of the desktop a test
+    // never asks for and a program of ours would start through the bus
+    // where one is installed: the desktop portal (with its document store,
+    // a file system mounted in the session's folders) asked for the colour
+    // scheme, a file manager asked to show a file. Read in the order the
+    // bus reads the folders: the first file of a name counts.
+    const QString services = root() + QStringLiteral("/dbus/services");
+    QDir().mkpath(services);
+    QStringList bases = qEnvironmentVariable("XDG_DATA_DIRS").split(u':', Qt::SkipEmptyParts);
+    bases << QStringLiteral("/usr/share");
+    for (const QString& base : std::as_const(bases)) {
+        const QDir folder(base + QStringLiteral("/dbus-1/services"));
+        for (const QFileInfo& file :
+             folder.entryInfoList({QStringLiteral("*.service")}, QDir::Files | QDir::Readable)) {
+            const QString link = services + QLatin1Char('/') + file.fileName();
+            if (QFileInfo::exists(link))
+                continue;
+            QFile entry(file.filePath());
+            if (!entry.open(QIODevice::ReadOnly))
+                continue;
+            static const QRegularExpression nameLine(QStringLiteral("^Name=(\\S+)"),
+                                                     QRegularExpression::MultilineOption);
+            const QString name = nameLine.match(QString::fromUtf8(entry.readAll())).captured(1);
+            if (name.startsWith(QLatin1String("org.freedesktop.portal.")) ||
+                name.startsWith(QLatin1String("org.freedesktop.impl.portal.")) ||
+                name == QLatin1String("org.freedesktop.FileManager1"))
+                continue;
+            QFile::link(file.filePath(), link);
+        }
+    }
+    // The machine's session bus otherwise, with its limits.
+    const QString file = root() + QStringLiteral("/dbus/session.conf");
+    QFile config(file);
+    if (config.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        config.write(QStringLiteral(
+                         "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+                         "1.0//EN\"\n"
+                         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                         "<busconfig>\n"
+                         "  <type>session</type>\n"
+                         "  <keep_umask/>\n"
+                         "  <listen>unix:tmpdir=/tmp</listen>\n"
+                         "  <auth>EXTERNAL</auth>\n"
+                         "  <servicedir>%1/dbus-1/services</servicedir>\n"
+                         "  <servicedir>%2</servicedir>\n"
+                         "  <policy context=\"default\">\n"
+                         "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                         "    <allow eavesdrop=\"true\"/>\n"
+                         "    <allow own=\"*\"/>\n"
+                         "  </policy>\n"
+                         "  <limit name=\"max_incoming_bytes\">1000000000</limit>\n"
+                         "  <limit name=\"max_incoming_unix_fds\">250000000</limit>\n"
+                         "  <limit name=\"max_outgoing_bytes\">1000000000</limit>\n"
+                         "  <limit name=\"max_outgoing_unix_fds\">250000000</limit>\n"
+                         "  <limit name=\"max_message_size\">1000000000</limit>\n"
+                         "  <limit name=\"service_start_timeout\">120000</limit>\n"
+                         "  <limit name=\"auth_timeout\">240000</limit>\n"
+                         "  <limit name=\"pending_fd_timeout\">150000</limit>\n"
+                         "  <limit name=\"max_completed_connections\">100000</limit>\n"
+                         "  <limit name=\"max_incomplete_connections\">10000</limit>\n"
+                         "  <limit name=\"max_connections_per_user\">100000</limit>\n"
+                         "  <limit name=\"max_pending_service_starts\">10000</limit>\n"
+                         "  <limit name=\"max_names_per_connection\">50000</limit>\n"
+                         "  <limit name=\"max_match_rules_per_connection\">50000</limit>\n"
+                         "  <limit name=\"max_replies_per_connection\">50000</limit>\n"
+                         "</busconfig>\n")
+                         .arg(dataHome(), services)
+                         .toUtf8());
+    return file;
 }
 
 bool TestSession::ensurePulseAudio()

@@ -13,8 +13,9 @@ class ChildProcess;
 // The private world every test runs in: its own HOME and XDG folders, the
 // machine's shared data without its applications, the project's fonts only,
 // stub openers that record what they were asked to open, and, on request, an
-// X11 display with a window manager, a D-Bus session bus, a sound server and
-// a tray host of its own. Nothing touches the developer's own session.
+// X11 display with a window manager, a D-Bus session bus (which starts none
+// of the desktop's programs), a sound server and a tray host of its own.
+// Nothing touches the developer's own session.
 //
 // A test of two machines of one user has a second seat: folders, display,
 // bus, sound server and tray host of its own. The seat in use is this
@@ -78,6 +79,8 @@ private:
     void writeStub(const QString& name);
     void shareSystemDataWithoutApplications();
     void useProjectFontsOnly();
+    // The configuration of a seat's session bus; its file.
+    QString writeSessionBusConfiguration() const;
     void makeFolders(const QString& root) const;
     // This process's environment: the current seat's.
     void applySeat();

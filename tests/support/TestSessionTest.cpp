@@ -2,7 +2,10 @@
 // developer installed or chose there (applications, fonts, language).
 
 #include "TestSession.h"
+#include "Tools.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLocale>
@@ -25,6 +28,47 @@ TEST(TestSessionTest, TheSessionSeesNoApplicationOfTheMachine)
     EXPECT_FALSE(QStandardPaths::locate(QStandardPaths::GenericDataLocation,
                                         QStringLiteral("themes"), QStandardPaths::LocateDirectory)
                      .isEmpty());
+}
+
+// The session bus starts the services the machine installs, but none of the
+// desktop's programs that a test never asks for and a program of ours would
+// start through the bus where one is installed: the desktop portal and its
+// back ends (which mount a file system in the session's folders), a file
+// manager.
+TEST(TestSessionTest, TheSessionBusStartsNoProgramOfTheDesktop)
+{
+    TestSession& session = TestSession::instance();
+    const QString data = session.root() + QStringLiteral("/installed");
+    const QString services = data + QStringLiteral("/dbus-1/services");
+    QDir().mkpath(services);
+    const QStringList kept{QStringLiteral("org.example.Service")};
+    const QStringList left{QStringLiteral("org.freedesktop.portal.Desktop"),
+                           QStringLiteral("org.freedesktop.impl.portal.desktop.gtk"),
+                           QStringLiteral("org.freedesktop.FileManager1")};
+    for (const QString& name : kept + left) {
+        QFile file(services + QLatin1Char('/') + name + QStringLiteral(".service"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("[D-BUS Service]\nName=%1\nExec=/bin/true\n").arg(name).toUtf8());
+    }
+    const QByteArray dataFolders = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", data.toUtf8() + ':' + dataFolders);
+    const bool started = session.ensureSessionBus();
+    qputenv("XDG_DATA_DIRS", dataFolders);
+    ASSERT_TRUE(started);
+
+    const ToolResult listed = runTool(
+        QStringLiteral("dbus-send"),
+        {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+         QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+         QStringLiteral("org.freedesktop.DBus.ListActivatableNames")});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    const QString names = QString::fromUtf8(listed.out);
+    for (const QString& name : kept)
+        EXPECT_TRUE(names.contains(QLatin1Char('"') + name + QLatin1Char('"')))
+            << name.toStdString() << ": " << names.toStdString();
+    for (const QString& name : left)
+        EXPECT_FALSE(names.contains(QLatin1Char('"') + name + QLatin1Char('"')))
+            << name.toStdString() << ": " << names.toStdString();
 }
 
 TEST(TestSessionTest, TextIsDrawnWithTheProjectsFontsOnly)
