@@ -284,13 +284,21 @@ protected:
         return strip;
     }
 
-    // Starts the program, its console kept, and copies "clip zero": once that
-    // is clip 0 the launch is complete, and the keys are read.
+    // Starts the program, its console kept, and copies "clip zero" once the
+    // launch is over: its last step puts the newest clip of History on the
+    // clipboard, over a copy made before (the tray icon comes earlier). Once
+    // "clip zero" is clip 0, the keys are read.
     static void startWithClipZero(TessarineProcess& app)
     {
         ASSERT_TRUE(app.start(true));
         ASSERT_FALSE(app.waitForTrayIcon().isEmpty());
-        ASSERT_TRUE(copyAndWait(QStringLiteral("clip zero")));
+        const QString newest = historyTexts().value(0);
+        ASSERT_TRUE(waitFor([&] { return clipboardText() == newest; }, 10000))
+            << "the clipboard holds \"" << clipboardText().toStdString() << "\", not \""
+            << newest.toStdString() << "\"";
+        ASSERT_TRUE(copyAndWait(QStringLiteral("clip zero")))
+            << historyTexts().join(u'|').toStdString() << "\n"
+            << app.errorOutput().toStdString();
     }
 
     // i3 with Super and 1 or 2 showing workspace 1 or 2, and the clips "clip
@@ -621,7 +629,8 @@ TEST_F(DesktopsAcceptance, UnderFluxboxItsSuperDigitsPasteAndAreNotNamed)
 
     xdotool({QStringLiteral("key"), QStringLiteral("super+1")});
     EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("clip one"); }, 10000))
-        << entry.text().toStdString();
+        << entry.text().toStdString() << "\n"
+        << app.errorOutput().toStdString();
     waitFor([] { return false; }, 500);
     EXPECT_EQ(entry.text(), QStringLiteral("clip one"));
     const QString said = QString::fromUtf8(app.errorOutput());
