@@ -239,24 +239,49 @@ void Clipboard::commitCopy(const ClipboardSnapshot& snapshot)
 // ---------------------------------------------------------------------------
 // Capture
 
+namespace {
+
+bool mayShowPicture(const QString& type)
+{
+    return type == ClipboardType::PNG || type == ClipboardType::TIFF ||
+           type == ClipboardType::PDF || type == ClipboardType::RTFD || type == ClipboardType::Svg;
+}
+
+// The clip a copy becomes, as read from it.
+void fillFromCopy(ClipData& record, const CapturedCopy& copy)
+{
+    record.clipDict = copy.dictionary;
+    record.category = rawValue(copy.kind);
+    if (!copy.title.isEmpty())
+        record.clipText = copy.title;
+}
+
+} // namespace
+
 bool Clipboard::preparesOnWorker(const ClipDictionary& dictionary)
 {
     qint64 bytes = 0;
     for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
         bytes += it.value().size();
-        if (it.key() == ClipboardType::PNG || it.key() == ClipboardType::TIFF ||
-            it.key() == ClipboardType::PDF || it.key() == ClipboardType::RTFD ||
-            it.key() == ClipboardType::Svg)
+        if (mayShowPicture(it.key()))
             return true;
     }
     return bytes > kLargeCopyBytes;
 }
 
+bool Clipboard::readsOnWorker(const ClipboardContent& content)
+{
+    // A format its owner sent no bytes for is no part of the copy.
+    for (const ClipboardContent::Entry& entry : content.entries()) {
+        if (mayShowPicture(entry.first) && !entry.second.isEmpty())
+            return true;
+    }
+    return content.byteCount() > kLargeCopyBytes;
+}
+
 bool Clipboard::captureNewClip(const ClipboardSnapshot& snapshot)
 {
-    const CapturedCopy copy = readCopy(snapshot.content);
     ClipData record;
-    record.clipDict = copy.dictionary;
     record.date = QDateTime::currentDateTime();
     record.os = 1;
     record.type = copyTarget();
@@ -264,10 +289,7 @@ bool Clipboard::captureNewClip(const ClipboardSnapshot& snapshot)
     // The one copy the set was to receive has come: the copies after it go
     // to the chosen target again.
     m_singleCopyTarget.clear();
-    record.category = rawValue(copy.kind);
     record.isSystemClip = true;
-    if (!copy.title.isEmpty())
-        record.clipText = copy.title;
 
     // Only copies that go to a copy target the user chose count towards the
     // reminder: a one-off copy into a set leaves the chosen target as it is.
@@ -279,25 +301,29 @@ bool Clipboard::captureNewClip(const ClipboardSnapshot& snapshot)
     }
 
     const qint64 count = snapshot.changeCount;
-    if (!preparesOnWorker(copy.dictionary)) {
+    if (!readsOnWorker(snapshot.content)) {
+        fillFromCopy(record, readCopy(snapshot.content));
         // The clip is committed before anything else happens with it.
         m_services.store.addClip(record);
         captured(record, count, remind);
         return true;
     }
-    // Its hash, stored form and thumbnail are worked out on a worker (a
-    // large picture takes seconds to read and to scale down); the
+    // The copy is read, and its hash, stored form and thumbnail are worked
+    // out, on a worker: a large picture takes seconds to read and to scale
+    // down, and a text of a hundred megabytes seconds to decode. The
     // application in front is the one of now.
     const CopySource source = m_services.store.copySource();
     const CopyPreparer prepare = m_services.store.copyPreparer();
     QPointer<Clipboard> self(this);
-    Dispatch::global([self, prepare, record, source, count, remind] {
-        const PreparedCopy prepared = prepare(record);
-        Dispatch::mainAsync([self, record, source, prepared, count, remind] {
+    Dispatch::global([self, prepare, record, content = snapshot.content, source, count, remind] {
+        ClipData read = record;
+        fillFromCopy(read, readCopy(content));
+        const PreparedCopy prepared = prepare(read);
+        Dispatch::mainAsync([self, read, source, prepared, count, remind] {
             if (!self)
                 return;
-            self->m_services.store.addPreparedClip(record, source, prepared);
-            self->captured(record, count, remind);
+            self->m_services.store.addPreparedClip(read, source, prepared);
+            self->captured(read, count, remind);
             self->m_busy = false;
             if (!self->m_waitingCopies.isEmpty())
                 self->contentArrived(self->m_waitingCopies.takeFirst());

@@ -55,12 +55,13 @@ struct ClipboardServices {
 // this thread is busy. The content of a copy is read without blocking; once
 // it has arrived it is committed to the store, and only then do the copy
 // hooks and any notice run. A copy that may show a picture, or a large one,
-// is first prepared on a worker (its hash, its stored form and the thumbnail
-// of its picture) and committed when that is done, so the GUI thread never
-// waits for it. While that work (or a modal alert opened inside it) is under
-// way, ticks do nothing and arriving copies wait their turn.
+// is first read and prepared on a worker (its text decoded, its kind and
+// title found, its hash, its stored form and the thumbnail of its picture)
+// and committed when that is done, so the GUI thread never waits for it. While that work (or a
+// modal alert opened inside it) is under way, ticks do nothing and arriving copies wait their turn.
 //
-// Everything but a copy's preparation runs on the GUI thread.
+// Everything but such a copy's reading and preparation runs on the GUI
+// thread.
 class Clipboard : public QObject {
     Q_OBJECT
 public:
@@ -101,6 +102,9 @@ public:
     static constexpr qint64 kLargeCopyBytes = 512 * 1024;
     // Whether a copy is prepared on a worker before it is stored.
     static bool preparesOnWorker(const ClipDictionary& dictionary);
+    // The same of a copy as the clipboard holds it: such a copy is also read
+    // (its text decoded, its kind and title found) on that worker.
+    static bool readsOnWorker(const ClipboardContent& content);
     // How long append mode waits for its copy: an application with nothing
     // to copy puts nothing on the clipboard, and the user's next copy, made
     // much later, must become a clip of its own.

@@ -21,6 +21,11 @@ namespace {
 // How much of an ".svg" file is read to see that it is text.
 constexpr qint64 kSvgProbeBytes = 64 * 1024;
 
+// The characters at each end of a text that decide its kind (an SVG opens
+// with "<svg" and ends with "</svg>", a file name ends with ".pdf"), with
+// room for a character that lowers to two.
+constexpr qsizetype kEndCharacters = 16;
+
 bool endsWithSvg(const QString& text)
 {
     return text.toLower().endsWith(u".svg");
@@ -157,9 +162,10 @@ CapturedCopy readCopy(const ClipboardContent& copied)
     // text beside a picture leaves a picture.
     ClipboardContent content = copied.withoutEmptyFormats();
     CapturedCopy copy;
-    // The text is decoded once: a copy may hold megabytes of it.
+    // The text is decoded once and never copied whole: a copy may hold a
+    // hundred megabytes of it.
     const std::optional<QString> text = content.string(ClipboardType::String);
-    const QString trimmed = text ? text->trimmed() : QString();
+    const QStringView trimmed = text ? QStringView(*text).trimmed() : QStringView();
     // A blank text without rich text to show counts as an empty one: a
     // picture copied with a space beside it is a picture, and white space
     // alone leaves nothing to keep.
@@ -170,12 +176,15 @@ CapturedCopy readCopy(const ClipboardContent& copied)
     if (content.hasType(ClipboardType::String)) {
         if (!text)
             return copy;
-        const QString lowered = trimmed.toLower();
-        if (lowered.startsWith(u"<svg") && lowered.endsWith(u"</svg>")) {
+        // Only its ends tell the kind; lowered whole, a large text kept the
+        // capture for seconds.
+        const QString head = trimmed.left(kEndCharacters).toString().toLower();
+        const QString tail = trimmed.right(kEndCharacters).toString().toLower();
+        if (head.startsWith(u"<svg") && tail.endsWith(u"</svg>")) {
             copy.kind = ClipConstant::Svg;
-        } else if (lowered.endsWith(u".pdf") && offersFileWithExtension(content, u"pdf")) {
+        } else if (tail.endsWith(u".pdf") && offersFileWithExtension(content, u"pdf")) {
             copy.kind = ClipConstant::Pdf;
-        } else if (lowered.endsWith(u".csv") && offersFileWithExtension(content, u"csv")) {
+        } else if (tail.endsWith(u".csv") && offersFileWithExtension(content, u"csv")) {
             copy.kind = ClipConstant::CSV;
         } else {
             // A text of up to 2000 characters is the title whole; a longer

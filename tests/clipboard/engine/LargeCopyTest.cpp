@@ -117,6 +117,27 @@ TEST_F(LargeCopy, ASmallTextIsStoredAtOnce)
     ClipDictionary large = textClip(QString(Clipboard::kLargeCopyBytes, QLatin1Char('x')));
     large.insert(QStringLiteral("public.html"), QByteArray(16, 'y'));
     EXPECT_TRUE(Clipboard::preparesOnWorker(large));
+
+    // The same decided on the copy as the clipboard holds it.
+    struct Case {
+        const char* what;
+        QList<ClipboardContent::Entry> formats;
+        bool onWorker;
+    };
+    const QString text = QString(ClipboardType::String);
+    const QString picture = QString(ClipboardType::PNG);
+    const Case cases[] = {
+        {"a small text", {{text, "small"}}, false},
+        {"a large text", {{text, QByteArray(Clipboard::kLargeCopyBytes + 1, 'x')}}, true},
+        {"a picture", {{picture, png(4, 4)}}, true},
+        {"a picture format sent empty beside a text", {{picture, {}}, {text, "small"}}, false},
+    };
+    for (const Case& c : cases) {
+        ClipboardContent content;
+        for (const ClipboardContent::Entry& format : c.formats)
+            content.setData(format.first, format.second);
+        EXPECT_EQ(Clipboard::readsOnWorker(content), c.onWorker) << c.what;
+    }
 }
 
 // Storing a large picture (a resize to 10000 x 10000, say) keeps the GUI
@@ -157,6 +178,52 @@ TEST_F(LargeCopy, StoringALargePictureLeavesTheGuiThreadFree)
     EXPECT_LT(meter.longestMs(), std::max(writeMs / 2, 50.0))
         << "the GUI thread took " << writeMs << " ms to write the picture";
     EXPECT_EQ(newestClip().clipDictionary().value(QString(ClipboardType::PNG)), noise);
+}
+
+// A text of tens of megabytes is read where it is prepared, on the worker:
+// decoded, its kind and title found. On the GUI thread that took seconds (the
+// whole text was lowered to see whether it was an SVG), and no menu opened
+// meanwhile.
+TEST_F(LargeCopy, ALargeTextIsReadOffTheGuiThread)
+{
+    // 60 MB of base64 in lines of 76 characters.
+    QByteArray text;
+    {
+        std::mt19937_64 random(75);
+        QByteArray raw(57, Qt::Uninitialized);
+        text.reserve(60 * 1000 * 1000);
+        while (text.size() < 60 * 1000 * 1000) {
+            for (char& byte : raw)
+                byte = char(random() & 0xff);
+            text += raw.toBase64() + '\n';
+        }
+    }
+    // How long the GUI thread takes to decode the text and lower it once.
+    QElapsedTimer once;
+    once.start();
+    {
+        const QString lowered = QString::fromUtf8(text).toLower();
+        ASSERT_EQ(lowered.size(), text.size());
+    }
+    const double onceMs = double(once.nsecsElapsed()) / 1e6;
+
+    createEngine();
+    clipboard->startWatching();
+    guiRan.release();
+    ClipboardContent copy;
+    copy.setData(QString(ClipboardType::String), text);
+    GuiStallMeter meter;
+    meter.start();
+    systemClipboard.simulateCopy(copy);
+    ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }, 60000));
+    meter.stop();
+    EXPECT_LT(meter.longestMs(), std::max(onceMs / 2, 100.0))
+        << "the GUI thread took " << onceMs << " ms to decode and lower the text";
+    EXPECT_FALSE(madeOnGuiThread);
+    const Clip clip = newestClip();
+    EXPECT_EQ(clip.category, ClipKind::Text);
+    EXPECT_EQ(clip.clipText, QString::fromLatin1(text.left(2001)));
+    EXPECT_EQ(clip.clipDictionary().value(QString(ClipboardType::String)), text);
 }
 
 } // namespace
