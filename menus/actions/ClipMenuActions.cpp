@@ -71,6 +71,7 @@ void ClipMenuActions::setClip(const ClipActionTarget& target)
     mainImage = target.mainImage.isNull() ? std::nullopt : std::optional<QImage>(target.mainImage);
     readClipDict = target.readClipDict;
     readMainImage = target.readMainImage;
+    readClipAttr = target.readClipAttr;
     if (readClipDict)
         clipDict.reset();
     svgURL = target.svgURL;
@@ -83,6 +84,17 @@ const std::optional<ClipDictionary>& ClipMenuActions::dictionary()
         readClipDict = nullptr;
     }
     return clipDict;
+}
+
+const std::optional<QString>& ClipMenuActions::text()
+{
+    if (!clipAttr && readClipAttr) {
+        const QString read = readClipAttr();
+        if (!read.isEmpty())
+            clipAttr = read;
+        readClipAttr = nullptr;
+    }
+    return clipAttr;
 }
 
 const std::optional<QImage>& ClipMenuActions::picture()
@@ -516,7 +528,7 @@ void ClipMenuActions::pinClip()
         m_services.windows.pinImage(picture().value_or(QImage()));
         return;
     }
-    if (!clipAttr)
+    if (!text())
         return;
     if (!needs("The pinned clip window", bool(m_services.windows.pinText)))
         return;
@@ -683,7 +695,7 @@ void ClipMenuActions::saveToCloud()
     } else {
         content.text = readClipText();
         if (content.text.isEmpty())
-            content.text = clipAttr.value_or(QString());
+            content.text = text().value_or(QString());
     }
     m_services.cloudLink->saveToCloud(content);
 }

@@ -53,6 +53,8 @@ public:
     // read to build its menu).
     std::function<ClipDictionary()> readClipDict;
     std::function<QImage()> readMainImage;
+    // The same for clipAttr.
+    std::function<QString()> readClipAttr;
     std::optional<QString> clipCategory;
     // For an SVG clip: where its SVG data is.
     QString svgURL;
@@ -115,9 +117,11 @@ Q_SIGNALS:
 
 private:
     bool isImageClip() const;
-    // The clip's data and picture, read by their readers on first use.
+    // The clip's data, picture and text, read by their readers on first
+    // use.
     const std::optional<ClipDictionary>& dictionary();
     const std::optional<QImage>& picture();
+    const std::optional<QString>& text();
     // Whether the clip has a picture, without decoding it.
     bool hasPicture() const;
     QAction* addItem(QMenu* menu, const QString& title, const char* name);

@@ -30,6 +30,9 @@ struct ClipActionTarget {
     // Reads the clip's data; unset: clipDict is the data.
     std::function<ClipDictionary()> readClipDict;
     QString clipAttr; // the clip's text (empty for a picture)
+    // Reads the clip's text; unset: clipAttr is the text (a text of
+    // megabytes is not read to build the menu).
+    std::function<QString()> readClipAttr;
     QString clipSetName;
     QDateTime clipCreatedDate;
     QString clipCategory;

@@ -35,17 +35,22 @@ QString PopupClipRow::plainText() const
     // A row made from the clip's link alone has that link as its text.
     if (!clipAttr)
         return linkText;
-    if (!m_content->documentText.isEmpty())
-        return m_content->documentText;
-    switch (m_content->attrSource) {
-    case PopupClipRowContent::TextSource::Rtf:
-        return Rtf::plainText(clipAttr->toUtf8()).value_or(QString());
-    case PopupClipRowContent::TextSource::Html:
-        return Clip::plainTextOfHtml(clipAttr->toUtf8());
-    case PopupClipRowContent::TextSource::Plain:
-        break;
+    if (m_content->textDropped) {
+        // Too large to keep with the row: read again.
+        const std::optional<Clip> stored =
+            m_services.clips && clipId > 0 ? m_services.clips->clip(clipId) : std::nullopt;
+        if (!stored)
+            return QString();
+        const PopupClipRowContent whole = PopupClipRowContent::read(
+            *stored, stored->clipDictionary(),
+            m_services.settings.boolForKey(DefaultsKey::ShowPasswordClip));
+        return whole.plainText().value_or(QString());
     }
-    return *clipAttr;
+    PopupClipRowContent source;
+    source.clipAttr = clipAttr;
+    source.documentText = m_content->documentText;
+    source.attrSource = m_content->attrSource;
+    return source.plainText().value_or(QString());
 }
 
 ClipDictionary PopupClipRow::clipDictionary() const

@@ -6,6 +6,7 @@
 #include "foundation/vocabulary/UiTitles.h"
 #include "menus/linkpreview/HtmlReader.h"
 #include "menus/records/ClipDisplayContent.h"
+#include "platform/rtf/Rtf.h"
 #include "store/model/Clip.h"
 
 #include <QDebug>
@@ -237,4 +238,26 @@ void PopupClipRowContent::dropLargeDictionary(qint64 archiveBytes, qint64 maxByt
         return;
     dictionary.clear();
     dictionaryDropped = true;
+    if ((clipAttr && clipAttr->size() * 2 > maxBytes) || documentText.size() * 2 > maxBytes) {
+        clipAttr = QString();
+        documentText.clear();
+        textDropped = true;
+    }
+}
+
+std::optional<QString> PopupClipRowContent::plainText() const
+{
+    if (!clipAttr)
+        return std::nullopt;
+    if (!documentText.isEmpty())
+        return documentText;
+    switch (attrSource) {
+    case TextSource::Rtf:
+        return Rtf::plainText(clipAttr->toUtf8()).value_or(QString());
+    case TextSource::Html:
+        return Clip::plainTextOfHtml(clipAttr->toUtf8());
+    case TextSource::Plain:
+        break;
+    }
+    return *clipAttr;
 }

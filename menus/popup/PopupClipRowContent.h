@@ -66,6 +66,9 @@ struct PopupClipRowContent {
     // the row (dictionaryDropped), and read again when the row needs it.
     ClipDictionary dictionary;
     bool dictionaryDropped = false;
+    // The same of the whole text (clipAttr is empty, documentText too): a
+    // text of megabytes is read again when the row needs it.
+    bool textDropped = false;
 
     bool isValid() const { return row != Row::None; }
     // Roughly how much memory the content holds, in bytes.
@@ -83,8 +86,12 @@ struct PopupClipRowContent {
     // encoded picture go.
     void decodePicture();
     // Lets the data dictionary go when it holds more than maxBytes (the
-    // archive's size): a large picture is read again when it is pasted.
+    // archive's size): a large picture is read again when it is pasted. A
+    // whole text that large goes too.
     void dropLargeDictionary(qint64 archiveBytes, qint64 maxBytes);
+    // The plain text of the row's source: the document's text, the
+    // characters of its RTF or HTML, or its text; none without a source.
+    std::optional<QString> plainText() const;
 
     // The text cleaned for a title: trimmed, then cut in the middle to 40
     // characters.

@@ -318,7 +318,6 @@ void PopupClipRowView::mousePressed(Qt::KeyboardModifiers modifiers)
         return;
     ClipMenuHooks& hooks = m_services->hooks;
     const Qt::KeyboardModifiers pressed = pressedModifiers(modifiers);
-    const QString fullText = item->plainText();
     if (pressed == Qt::ShiftModifier && menuType == LinkRow) {
         // Only the clip's own link, and only a web one.
         const QUrl url = webURLFromText(item->linkText.trimmed());
@@ -333,6 +332,7 @@ void PopupClipRowView::mousePressed(Qt::KeyboardModifiers modifiers)
     }
     if (pressed == Qt::ControlModifier) {
         // The clip's whole text, not the shortened title.
+        const QString fullText = item->plainText();
         const QString text = fullText.isEmpty() ? m_title : fullText;
         if (!text.isEmpty() && hooks.pastePlainText)
             hooks.pastePlainText(text);
@@ -369,7 +369,14 @@ void PopupClipRowView::rightMousePressed()
         };
     } else
         target.clipDict = m_item->clipDictionary();
-    target.clipAttr = m_item->plainText();
+    if (m_item->content() && m_item->content()->textDropped) {
+        // A text of megabytes is read by the action that needs it.
+        target.readClipAttr = [item = QPointer<PopupClipRow>(m_item)] {
+            return item ? item->plainText() : QString();
+        };
+    } else {
+        target.clipAttr = m_item->plainText();
+    }
     // The clip's own set: "Move To Clip Set" must not offer the set the clip
     // is in, and the store finds the clip to move in that set.
     target.clipSetName = m_item->clipSetName;

@@ -24,9 +24,8 @@ std::shared_ptr<TrayClipRowContent> readRow(const Clip& clip, bool showPasswordC
         clip, dictionary, !archive.isNull() && !dictionary.isEmpty(), 1, showPasswordClip, true));
     // Large data is not kept: the row reads it again when it is clicked.
     if (archive.size() > ClipRowPrefetcher::kMaxKeptArchive) {
-        content->dictionary.clear();
+        content->dropLargeData();
         content->encodedPicture.clear();
-        content->dictionaryDropped = true;
     }
     return content;
 }
@@ -88,6 +87,43 @@ void ClipRowPrefetcher::retainOnly(const QSet<qint64>& clipIds)
             it = m_contents.erase(it);
     }
     m_contents.squeeze();
+}
+
+void ClipRowPrefetcher::readLargeRow(const Clip& clip, bool showPasswordClip, RowRead read)
+{
+    if (!m_openReader || !clip.isStored())
+        return;
+    // The rows made while it is read (the menus are made again at every
+    // change) wait for the same read.
+    std::vector<RowRead>& waiting = m_largeRowReads[clip.id()];
+    waiting.push_back(std::move(read));
+    if (waiting.size() > 1)
+        return;
+    QPointer<ClipRowPrefetcher> self(this);
+    Dispatch::global([self, openReader = m_openReader, clip, showPasswordClip] {
+        std::shared_ptr<TrayClipRowContent> content;
+        std::unique_ptr<ClipStoreReader> reader = openReader();
+        std::optional<Clip> stored = reader ? reader->clip(clip.id()) : std::nullopt;
+        // Only the clip as the row shows it: a clip changed since is read
+        // again by the menus made for that change.
+        const bool same =
+            stored && Stamp::of(*stored, showPasswordClip) == Stamp::of(clip, showPasswordClip);
+        if (same)
+            content = readRow(*stored, showPasswordClip);
+        // The data is let go here, not on the GUI thread.
+        stored.reset();
+        reader.reset();
+        Dispatch::mainAsync([self, clip, showPasswordClip, content] {
+            if (!self)
+                return;
+            const std::vector<RowRead> reads = self->m_largeRowReads.take(clip.id());
+            if (!content)
+                return;
+            self->remember(clip, showPasswordClip, content);
+            for (const RowRead& read : reads)
+                read(content);
+        });
+    });
 }
 
 void ClipRowPrefetcher::prefetch(const Request& request)

@@ -62,6 +62,12 @@ public:
 
     // What was read for the clip, while the clip is unchanged.
     Content content(const Clip& clip, bool showPasswordClip) const;
+    // Reads the row of a clip whose data is too large to read on the GUI
+    // thread (TrayClipRowContent::readsLater()) on a worker, remembers it,
+    // and hands it to `read` on the GUI thread; nothing when the clip has
+    // changed meanwhile. Asked again while it is read, the same read serves.
+    using RowRead = std::function<void(const Content&)>;
+    void readLargeRow(const Clip& clip, bool showPasswordClip, RowRead read);
     void remember(const Clip& clip, bool showPasswordClip, const Content& content);
     // The newest clips of a clip set as the worker read them.
     std::optional<std::vector<Clip>> clipsOf(qint64 clipSetId) const;
@@ -86,6 +92,8 @@ private:
     std::function<std::unique_ptr<ClipStoreReader>()> m_openReader;
     QHash<qint64, Entry> m_contents;
     QHash<qint64, std::vector<Clip>> m_clipSets;
+    // The large rows being read, with who waits for each.
+    QHash<qint64, std::vector<RowRead>> m_largeRowReads;
     std::shared_ptr<std::atomic<quint64>> m_generation;
     bool m_busy = false;
 };

@@ -155,6 +155,30 @@ void TrayClipRow::applyPicture()
     decodePicture(this, m_content);
 }
 
+void TrayClipRow::showContent(const Content& content)
+{
+    // A row shows a picture or a text for good: its view is made for one.
+    if (!content || !m_content || !m_content->provisional || !m_view ||
+        content->isPicture() != m_content->isPicture())
+        return;
+    m_content = content;
+    value = content->value;
+    if (content->kind == TrayClipRowContent::Kind::Password) {
+        m_title = content->itemTitle;
+        m_view->setTitleText(content->rowText);
+        clipTitle = content->rowText;
+        return;
+    }
+    m_title = content->itemTitle;
+    if (const std::optional<TriggerTitle> coloured = previewTitle()) {
+        m_view->setTitle(*coloured);
+        clipTitle = coloured->text;
+    } else {
+        m_view->setTitleText(content->rowText);
+        clipTitle = m_view->titleText();
+    }
+}
+
 std::optional<TriggerTitle> TrayClipRow::previewTitle() const
 {
     if (!clip)
@@ -189,6 +213,8 @@ QString TrayClipRow::fullText() const
 {
     if (!m_content || m_content->isPicture())
         return QString();
+    if (m_content->textDropped)
+        return clip ? TrayClipRowContent::wholeText(*clip, clipDictionary()) : QString();
     return m_content->value.isEmpty() ? m_content->displayText : m_content->value;
 }
 
@@ -236,6 +262,12 @@ bool TrayClipRow::fillActionTarget()
                                 type = m_content->pictureType, shown = m_content->picture] {
             const QImage whole = wholePicture(read ? read() : kept, type);
             return whole.isNull() ? shown : whole;
+        };
+    } else if (m_content->textDropped) {
+        // A text of megabytes is read again by the action that needs it:
+        // the menu of clip 0 is built at every rebuild.
+        target.readClipAttr = [read = target.readClipDict, kept = target.clipDict] {
+            return Clip::displayText(read ? read() : kept);
         };
     } else {
         target.clipAttr = m_content->displayText;

@@ -63,6 +63,9 @@ public:
     void setTag(int tag, const QString& label);
     TrayClipRowView* view() const { return m_view; }
     const Content& content() const { return m_content; }
+    // Shows the content read on a worker in place of the provisional one
+    // the row was made with (TrayClipRowContent::provisionalOf()).
+    void showContent(const Content& content);
     ClipMenuServices& services() const { return m_services; }
 
     // The trigger texts and the row text as the row shows them, or none when

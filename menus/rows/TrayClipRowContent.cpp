@@ -1,6 +1,8 @@
 #include "menus/rows/TrayClipRowContent.h"
 
+#include "clipboard/engine/CopyReader.h"
 #include "foundation/utilities/TextHelpers.h"
+#include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "menus/records/ClipPicture.h"
@@ -11,6 +13,11 @@
 #include <cmath>
 
 namespace {
+
+// A row's text is its display text cut in the middle beyond 150
+// characters: the first 101, "..." and the last 51.
+constexpr qsizetype kRowTextCharacters = 150;
+constexpr qsizetype kRowStartCharacters = kRowTextCharacters / 3 * 2 + 1;
 
 constexpr QLatin1StringView kJpeg{"public.jpeg"};
 constexpr QLatin1StringView kHeic{"public.heic"};
@@ -104,10 +111,63 @@ TrayClipRowContent TrayClipRowContent::read(const Clip& clip, int tag, bool show
 {
     if (clip.listedByThumbnail())
         return readThumbnail(clip, decodePicture);
-    const bool has = clip.hasDataDictionary() && !clip.dataDictionary().isNull();
-    const ClipDictionary dictionary = has ? clip.clipDictionary() : ClipDictionary();
+    if (readsLater(clip))
+        return provisionalOf(clip);
+    // Read through a copy: the caller's clip (kept in the menu's pages and
+    // the row) does not hold on to the data.
+    const Clip reading = clip;
+    const bool has = reading.hasDataDictionary() && !reading.dataDictionary().isNull();
+    const ClipDictionary dictionary = has ? reading.clipDictionary() : ClipDictionary();
     return read(clip, dictionary, has && !dictionary.isEmpty(), tag, showPasswordClip,
                 decodePicture);
+}
+
+bool TrayClipRowContent::readsLater(const Clip& clip)
+{
+    return clip.isStored() && clip.hasDataDictionary() &&
+           clip.archiveSize() > Clip::kLargeArchive && !clip.holdsDataInMemory() &&
+           !clip.listedByThumbnail();
+}
+
+TrayClipRowContent TrayClipRowContent::provisionalOf(const Clip& clip)
+{
+    TrayClipRowContent content;
+    content.provisional = true;
+    content.kind = Kind::Other;
+    content.hasDictionary = clip.hasDataDictionary();
+    content.dictionaryDropped = true;
+    content.textDropped = true;
+    if (clip.category == ClipKind::Text || clip.category == ClipKind::URL) {
+        // The stored text is the copy's text, or its first 2001 characters
+        // when it is longer: the row's start, as the whole text gives it.
+        QString start = clip.clipText.trimmed();
+        start.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        content.kind = Kind::Text;
+        content.rowText =
+            characterCount(clip.clipText) <= kTitleCharacterLimit
+                ? truncatingMiddle(start, kRowTextCharacters)
+                : leadingCharacters(start, kRowStartCharacters) + QStringLiteral("...");
+        content.itemTitle = clip.title;
+    }
+    return content;
+}
+
+void TrayClipRowContent::dropLargeData()
+{
+    dictionary.clear();
+    dictionaryDropped = true;
+    if (kind == Kind::Picture)
+        return;
+    displayText.clear();
+    value.clear();
+    textDropped = true;
+}
+
+QString TrayClipRowContent::wholeText(const Clip& clip, const ClipDictionary& dictionary)
+{
+    TrayClipRowContent content;
+    readText(content, clip, dictionary);
+    return content.value.isEmpty() ? content.displayText : content.value;
 }
 
 TrayClipRowContent TrayClipRowContent::read(const Clip& clip, const ClipDictionary& dictionary,
@@ -173,7 +233,7 @@ void TrayClipRowContent::readText(TrayClipRowContent& content, const Clip& clip,
 {
     content.displayText = Clip::displayText(dictionary);
     // The store's menu text: cut in the middle beyond 150 characters.
-    content.rowText = truncatingMiddle(content.displayText, 150);
+    content.rowText = truncatingMiddle(content.displayText, kRowTextCharacters);
     content.fileURLs = Clip::fileURLs(dictionary);
 
     if (!content.fileURLs.isEmpty()) {

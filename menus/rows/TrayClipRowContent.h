@@ -56,6 +56,12 @@ struct TrayClipRowContent {
     // The dictionary was too large to keep with the row; it is read again
     // when it is needed.
     bool dictionaryDropped = false;
+    // The same of the whole text (displayText and value are empty).
+    bool textDropped = false;
+    // Made from what the store lists of the clip alone: its data is too
+    // large to be read where the row is made (readsLater()). The row shows
+    // the start of its text until the content read on a worker replaces it.
+    bool provisional = false;
 
     bool isPicture() const { return kind == Kind::Picture; }
     // Roughly how much memory the content holds, in bytes.
@@ -68,11 +74,28 @@ struct TrayClipRowContent {
     static TrayClipRowContent read(const Clip& clip, const ClipDictionary& dictionary,
                                    bool hasDictionary, int tag, bool showPasswordClip,
                                    bool decodePicture);
+    // The clip's data is not read here when it is large (readsLater()): the
+    // content is then provisionalOf() it.
     static TrayClipRowContent read(const Clip& clip, int tag, bool showPasswordClip,
                                    bool decodePicture);
     // The row of a clip listed by its thumbnail (Clip::listedByThumbnail()):
     // the picture of its thumbnail, its data left in the store.
     static TrayClipRowContent readThumbnail(const Clip& clip, bool decodePicture);
+    // Whether the clip's row is read on a worker: a stored clip that is not
+    // listed by its thumbnail, whose data is over Clip::kLargeArchive and not
+    // in memory. Reading and decoding a text of a hundred megabytes takes
+    // seconds.
+    static bool readsLater(const Clip& clip);
+    // The row of such a clip as far as the store lists it: a text or link
+    // shows the start of its stored text, cut after 101 characters; the
+    // rest is read later.
+    static TrayClipRowContent provisionalOf(const Clip& clip);
+    // Drops the dictionary and the whole text of a row whose clip has large
+    // data: what the row shows stays, the rest is read again when needed.
+    void dropLargeData();
+    // The clip's whole text as a row has it (value, else displayText), read
+    // from its data dictionary.
+    static QString wholeText(const Clip& clip, const ClipDictionary& dictionary);
 
     // Decodes and fits the picture (any thread). A large picture is drawn
     // at the row's size as it is read, never whole.

@@ -14,6 +14,8 @@
 #include "menus/tray/TrayClipMenu.h"
 #include "platform/core/Settings.h"
 
+#include <QPointer>
+
 TrayClipMenuRows::TrayClipMenuRows(ClipMenuServices& services)
     : m_services(services), m_prefetcher(std::make_unique<ClipRowPrefetcher>(services.openReader))
 {}
@@ -30,13 +32,18 @@ QAction* TrayClipMenuRows::makeRow(const Clip& clip, int tag, const QColor& colo
     if (ClipRowPrefetcher::Content content = m_prefetcher->content(clip, showPassword))
         return new TrayClipRow(clip, tag, colour, content, m_services, menu);
     auto* row = new TrayClipRow(clip, tag, colour, m_services, menu);
-    if (clip.isStored()) {
-        const TrayClipRow::Content& content = row->content();
+    const TrayClipRow::Content& content = row->content();
+    if (content->provisional) {
+        // Its data is read on a worker; the row shows it once it is there.
+        QPointer<TrayClipRow> made(row);
+        m_prefetcher->readLargeRow(clip, showPassword, [made](const TrayClipRow::Content& read) {
+            if (made)
+                made->showContent(read);
+        });
+    } else if (clip.isStored()) {
         // Large data is not kept once the row has what it shows.
-        if (clip.archiveSize() > ClipRowPrefetcher::kMaxKeptArchive) {
-            content->dictionary.clear();
-            content->dictionaryDropped = true;
-        }
+        if (clip.archiveSize() > ClipRowPrefetcher::kMaxKeptArchive)
+            content->dropLargeData();
         m_prefetcher->remember(clip, showPassword, content);
     }
     return row;

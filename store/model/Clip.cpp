@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 
+#include <utility>
+
 namespace {
 
 constexpr QLatin1StringView kJpeg{"public.jpeg"};
@@ -215,7 +217,9 @@ bool Clip::hasText(const ClipDictionary& dictionary)
 
 bool Clip::showsPicture(const ClipDictionary& dictionary)
 {
-    return !hasText(dictionary) && hasImage(dictionary);
+    // The picture first: without one the text (megabytes of it, maybe) is
+    // not decoded.
+    return hasImage(dictionary) && !hasText(dictionary);
 }
 
 bool Clip::readsAsImage(const QByteArray& bytes)
@@ -266,7 +270,7 @@ QString Clip::displayText(const ClipDictionary& dictionary)
         }
         text = rich.value_or(QString());
     }
-    text = text.trimmed();
+    text = std::move(text).trimmed();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return text;
 }

@@ -99,6 +99,9 @@ public:
     bool listedByThumbnail() const { return hasThumbnail() || awaitsThumbnail(); }
     // Data beyond this size may be a picture whatever the clip's kind.
     static constexpr qint64 kLargeArchive = 1024 * 1024;
+    // Whether the archived data dictionary is in memory already (read once,
+    // or the clip was made with it): reading it costs nothing.
+    bool holdsDataInMemory() const { return m_archive.has_value(); }
 
     // The fixed pasteboard-type lists of every clip.
     static QStringList fileClipboardTypes();

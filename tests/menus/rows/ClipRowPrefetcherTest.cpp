@@ -4,8 +4,10 @@
 
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "menus/common/ClipMenuServices.h"
+#include "menus/records/ClipThumbnails.h"
 #include "menus/rows/ClipRowPrefetcher.h"
 #include "menus/rows/TrayClipRow.h"
+#include "menus/tray/TrayClipMenuRows.h"
 #include "store/persistence/ClipStoreReader.h"
 
 #include <QMenu>
@@ -157,6 +159,55 @@ TEST_F(RowPrefetch, LargeDataIsReadAgainWhenItsRowIsClicked)
     QMenu menu;
     TrayClipRow row(clip, 0, QColor(Qt::transparent), content, services, &menu);
     EXPECT_EQ(row.clipDictionary(), clip.clipDictionary());
+}
+
+// A clip of megabytes of text gets its row at once, from what the store lists
+// of it, without its data being read; a worker reads the rest, and the row
+// then shows the text's end as well. The row keeps neither the whole text nor
+// the data, and the clip it was made from holds no data either.
+TEST_F(RowPrefetch, ARowOfMegabytesOfTextIsReadOnAWorkerAndKeepsNoWholeText)
+{
+    store->setThumbnailMaker(&ClipThumbnails::make);
+    const QString text = QStringLiteral("  The start ") +
+                         QString(3 * 1000 * 1000, QLatin1Char('x')) + QStringLiteral(" the end.\n");
+    // As a capture stores it: prepared, the thumbnail (none) made with it.
+    ClipData copy = textCopy(text);
+    copy.clipText = text.left(2001);
+    store->addPreparedClip(copy, store->copySource(), store->copyPreparer()(copy));
+    const Clip clip = clipsOf(QStringLiteral("History")).front();
+    ASSERT_TRUE(TrayClipRowContent::readsLater(clip));
+
+    ClipMenuServices services{*settings, guiUpdates, desktopApps, *alert};
+    services.clips = store.get();
+    services.store = store.get();
+    services.openReader = [this] { return stack->openReader(); };
+    TrayClipMenuRows rows(services);
+    QMenu menu;
+    auto* row = qobject_cast<TrayClipRow*>(rows.makeRow(clip, 0, QColor(Qt::transparent), &menu));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->content()->provisional);
+    EXPECT_EQ(row->clipTitle,
+              QStringLiteral("The start ") + QString(91, QLatin1Char('x')) + QStringLiteral("..."));
+    EXPECT_FALSE(clip.holdsDataInMemory());
+    EXPECT_FALSE(row->clip->holdsDataInMemory());
+
+    const QString shown = QStringLiteral("The start ") + QString(91, QLatin1Char('x')) +
+                          QStringLiteral("...") + QString(42, QLatin1Char('x')) +
+                          QStringLiteral(" the end.");
+    ASSERT_TRUE(waitFor([&] { return row->clipTitle == shown; }, 20000))
+        << qPrintable(row->clipTitle);
+    EXPECT_FALSE(row->content()->provisional);
+    EXPECT_TRUE(row->content()->textDropped);
+    EXPECT_TRUE(row->content()->displayText.isEmpty());
+    EXPECT_TRUE(row->content()->value.isEmpty());
+    EXPECT_TRUE(row->content()->dictionary.isEmpty());
+    EXPECT_FALSE(row->clip->holdsDataInMemory());
+    // What was read serves the next row of the clip; the whole text is read
+    // again where it is wanted.
+    auto* next = qobject_cast<TrayClipRow*>(rows.makeRow(clip, 0, QColor(Qt::transparent), &menu));
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->clipTitle, shown);
+    EXPECT_EQ(next->fullText(), text);
 }
 
 } // namespace
