@@ -8,6 +8,7 @@
 #include "platform/x11/XcbConnection.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <atomic>
@@ -61,6 +62,9 @@ struct X11Clipboard::Private {
     std::atomic<bool> quit{false};
     bool readerStarted = false;
     std::thread reader;
+    // The worker's reader while it runs: woken from its wait for late
+    // answers (see X11SelectionReader) when there is work.
+    X11SelectionReader* lateAnswers = nullptr;
 
     std::unique_ptr<X11SelectionOwner> owner;
     bool readerValid = false;
@@ -81,6 +85,8 @@ struct X11Clipboard::Private {
         requested = count;
         requestedOwner = owner;
         wake.notify_one();
+        if (lateAnswers)
+            lateAnswers->wake();
     }
 };
 
@@ -131,14 +137,29 @@ X11Clipboard::X11Clipboard(QObject* parent)
             std::lock_guard guard(d->lock);
             d->readerValid = reader.isValid();
             d->readerStarted = true;
+            d->lateAnswers = &reader;
         }
+        const auto forgetReader = qScopeGuard([this] {
+            std::lock_guard guard(d->lock);
+            d->lateAnswers = nullptr;
+        });
         d->wake.notify_all();
         for (;;) {
             qint64 target = 0;
             quint32 owner = 0;
             {
                 std::unique_lock guard(d->lock);
-                d->wake.wait(guard, [this] { return d->quit || d->requested >= 0; });
+                const auto work = [this] { return d->quit || d->requested >= 0; };
+                // Between reads, owners that answer late are let finish.
+                while (!work()) {
+                    if (!reader.awaitsLateAnswers()) {
+                        d->wake.wait(guard, work);
+                        break;
+                    }
+                    guard.unlock();
+                    reader.takeLateAnswers();
+                    guard.lock();
+                }
                 if (d->quit)
                     return;
                 target = std::exchange(d->requested, -1);
@@ -191,6 +212,8 @@ X11Clipboard::~X11Clipboard()
     {
         std::lock_guard guard(d->lock);
         d->quit = true;
+        if (d->lateAnswers)
+            d->lateAnswers->wake();
     }
     d->wake.notify_all();
     if (d->reader.joinable())

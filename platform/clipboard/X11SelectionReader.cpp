@@ -8,15 +8,22 @@
 #include <QDeadlineTimer>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kPropertyCount = 8;
 // One wait for the X server, so a cancelled read is noticed soon.
 constexpr int kPollSliceMs = 25;
+// Windows kept for late answers at most; beyond, the oldest goes. Each is an
+// input-only window of one pixel.
+constexpr std::size_t kMaxRetiredWindows = 16;
 
 int responseType(const xcb_generic_event_t* event)
 {
@@ -26,7 +33,8 @@ int responseType(const xcb_generic_event_t* event)
 } // namespace
 
 X11SelectionReader::X11SelectionReader(const char* displayName, const char* selection)
-    : m_x(std::make_unique<XcbConnection>(displayName))
+    : m_x(std::make_unique<XcbConnection>(displayName)),
+      m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
     if (!m_x->isValid())
         return;
@@ -46,8 +54,12 @@ X11SelectionReader::~X11SelectionReader()
 {
     if (m_x->isValid() && m_window != XCB_WINDOW_NONE) {
         xcb_destroy_window(m_x->get(), m_window);
+        for (const RetiredWindow& retired : m_retired)
+            xcb_destroy_window(m_x->get(), retired.window);
         m_x->flush();
     }
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
 }
 
 void X11SelectionReader::createWindow()
@@ -62,12 +74,143 @@ void X11SelectionReader::createWindow()
 void X11SelectionReader::retireWindow()
 {
     // The owner of a transfer given up may still answer it (or send its next
-    // part when a property of that window is deleted): into a window that no
-    // longer exists. Its late events name the old window and are passed over.
-    xcb_destroy_window(m_x->get(), m_window);
+    // part when a property of that window is deleted): the window waits for
+    // that until the owner's window is gone. The owner's going is watched;
+    // when it is gone already, so is the wait.
+    xcb_connection_t* c = m_x->get();
+    bool ownerGone = m_owner == XCB_WINDOW_NONE;
+    if (!ownerGone) {
+        const uint32_t events[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        XcbReply<xcb_generic_error_t> error(xcb_request_check(
+            c, xcb_change_window_attributes_checked(c, m_owner, XCB_CW_EVENT_MASK, events)));
+        ownerGone = error != nullptr;
+    }
+    if (ownerGone) {
+        xcb_destroy_window(c, m_window);
+    } else {
+        m_retired.push_back({m_window, m_owner, m_incremental});
+        // A part (or the announcement of parts) may wait to be taken: thrown
+        // away, it asks for the next.
+        if (m_incremental)
+            xcb_delete_property(c, m_window, m_currentProperty);
+        if (m_retired.size() > kMaxRetiredWindows)
+            destroyRetired(0);
+    }
     createWindow();
     m_nextProperty = 0;
-    xcb_flush(m_x->get());
+    xcb_flush(c);
+}
+
+void X11SelectionReader::destroyRetired(std::size_t index)
+{
+    xcb_connection_t* c = m_x->get();
+    const RetiredWindow retired = m_retired.at(index);
+    m_retired.erase(m_retired.begin() + std::ptrdiff_t(index));
+    xcb_destroy_window(c, retired.window);
+    const bool ownerWatched =
+        std::any_of(m_retired.cbegin(), m_retired.cend(),
+                    [&](const RetiredWindow& other) { return other.owner == retired.owner; });
+    if (!ownerWatched) {
+        // (An owner gone already makes this an error, which is passed over.)
+        const uint32_t events[] = {XCB_EVENT_MASK_NO_EVENT};
+        xcb_change_window_attributes(c, retired.owner, XCB_CW_EVENT_MASK, events);
+    }
+}
+
+bool X11SelectionReader::takeLateEvent(const xcb_generic_event_t* event)
+{
+    xcb_connection_t* c = m_x->get();
+    const int type = responseType(event);
+    if (type == XCB_DESTROY_NOTIFY) {
+        // Only owners of retired windows are watched.
+        const xcb_window_t gone =
+            reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+        for (std::size_t i = m_retired.size(); i-- > 0;) {
+            if (m_retired.at(i).owner == gone)
+                destroyRetired(i);
+        }
+        xcb_flush(c);
+        return true;
+    }
+    xcb_window_t window = XCB_WINDOW_NONE;
+    if (type == XCB_SELECTION_NOTIFY)
+        window = reinterpret_cast<const xcb_selection_notify_event_t*>(event)->requestor;
+    else if (type == XCB_PROPERTY_NOTIFY)
+        window = reinterpret_cast<const xcb_property_notify_event_t*>(event)->window;
+    const auto retired =
+        std::find_if(m_retired.begin(), m_retired.end(),
+                     [window](const RetiredWindow& r) { return r.window == window; });
+    if (window == XCB_WINDOW_NONE || retired == m_retired.end())
+        return false;
+
+    // Only the type and size of what came: its bytes are not wanted.
+    auto look = [&](xcb_atom_t property) {
+        return XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr));
+    };
+    if (type == XCB_SELECTION_NOTIFY) {
+        // The answer, or its announcement of parts: the property's own change
+        // came first and was passed over, so what it holds is looked at now.
+        const xcb_atom_t property =
+            reinterpret_cast<const xcb_selection_notify_event_t*>(event)->property;
+        if (retired->incremental)
+            return true;
+        if (property != XCB_ATOM_NONE) {
+            const XcbReply<xcb_get_property_reply_t> head = look(property);
+            xcb_delete_property(c, window, property);
+            if (head && head->type == m_incr) {
+                retired->incremental = true;
+                xcb_flush(c);
+                return true;
+            }
+        }
+        destroyRetired(std::size_t(retired - m_retired.begin()));
+        xcb_flush(c);
+        return true;
+    }
+    const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    if (!retired->incremental || notify->state != XCB_PROPERTY_NEW_VALUE)
+        return true;
+    const XcbReply<xcb_get_property_reply_t> part = look(notify->atom);
+    if (!part || part->type == XCB_ATOM_NONE)
+        return true; // taken already
+    xcb_delete_property(c, window, notify->atom);
+    // The empty part: the owner is done with this window.
+    if (part->bytes_after == 0)
+        destroyRetired(std::size_t(retired - m_retired.begin()));
+    xcb_flush(c);
+    return true;
+}
+
+void X11SelectionReader::takeLateAnswers()
+{
+    xcb_connection_t* c = m_x->get();
+    while (!m_retired.empty()) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            takeLateEvent(event);
+            std::free(event);
+        }
+        if (xcb_connection_has_error(c)) {
+            m_retired.clear();
+            return;
+        }
+        if (m_retired.empty())
+            return;
+        pollfd descriptors[] = {{m_x->fileDescriptor(), POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+        if (::poll(descriptors, 2, -1) < 0 && errno != EINTR)
+            return;
+        if (descriptors[1].revents & POLLIN) {
+            uint64_t count = 0;
+            [[maybe_unused]] const ssize_t taken = ::read(m_wakeFd, &count, sizeof count);
+            return;
+        }
+    }
+}
+
+void X11SelectionReader::wake()
+{
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
 }
 
 bool X11SelectionReader::isValid() const
@@ -202,9 +345,11 @@ X11SelectionReader::Outcome X11SelectionReader::convert(xcb_atom_t target, int t
                                                         Reply* reply)
 {
     const Outcome outcome = transfer(target, timeoutMs, reply);
-    // Only an answer that came whole (or a refusal) leaves the owner with
-    // nothing more to write to us.
-    if (outcome != Outcome::Done && outcome != Outcome::Refused)
+    // Only an answer that came whole (or a refusal, or a whole one over the
+    // limit) leaves the owner with nothing more to write to us.
+    const bool over = outcome == Outcome::Done || outcome == Outcome::Refused ||
+                      (outcome == Outcome::TooLarge && !m_incremental);
+    if (!over)
         retireWindow();
     return outcome;
 }
@@ -216,6 +361,8 @@ X11SelectionReader::Outcome X11SelectionReader::transfer(xcb_atom_t target, int 
     reply->data.clear();
     reply->type = XCB_ATOM_NONE;
     const xcb_atom_t property = nextProperty();
+    m_currentProperty = property;
+    m_incremental = false;
     xcb_delete_property(c, m_window, property);
     xcb_convert_selection(c, m_window, m_selection, target, property, XCB_CURRENT_TIME);
     xcb_flush(c);
@@ -248,6 +395,7 @@ X11SelectionReader::Outcome X11SelectionReader::transfer(xcb_atom_t target, int 
         return Outcome::Refused;
     reply->type = head->type;
     if (head->type == m_incr) {
+        m_incremental = true;
         uint32_t lowerBound = 0;
         if (xcb_get_property_value_length(head.get()) >= 4)
             std::memcpy(&lowerBound, xcb_get_property_value(head.get()), 4);
@@ -350,7 +498,7 @@ X11SelectionReader::waitForEvent(const std::function<bool(xcb_generic_event_t*)>
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-            const bool match = wanted(event);
+            const bool match = !takeLateEvent(event) && wanted(event);
             std::free(event);
             if (match)
                 return Outcome::Done;

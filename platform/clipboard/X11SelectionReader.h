@@ -8,7 +8,11 @@
 // meanwhile) may still be answered later: the owner writes into the window
 // that asked. So a given-up transfer retires that window and later requests
 // come from a fresh one; a late answer never lands where another copy's data
-// is awaited.
+// is awaited. The retired window stays until its owner is done with it or
+// gone: a write into a window that no longer exists is an error, and many
+// programs (every one that keeps Xlib's default error handler, xclip among
+// them) exit on it, taking the clipboard with them. What comes late is
+// thrown away, a transfer in parts taken to its end.
 
 #include "platform/clipboard/ClipboardSnapshot.h"
 
@@ -58,6 +62,14 @@ public:
     ClipboardSnapshot read(const Limits& limits, const CancelCheck& cancelled = {},
                            xcb_window_t expectedOwner = XCB_WINDOW_NONE);
 
+    // Whether windows of transfers given up still wait for their owners.
+    bool awaitsLateAnswers() const { return !m_retired.empty(); }
+    // Takes in what owners send late (as read() does while it waits) until
+    // wake() is called or no retired window waits any more. Blocking.
+    void takeLateAnswers();
+    // Ends takeLateAnswers() (or the next one, when none runs). Thread-safe.
+    void wake();
+
 private:
     enum class Outcome { Done, Refused, TimedOut, Vanished, Cancelled, TooLarge };
     struct Reply {
@@ -68,8 +80,21 @@ private:
     Outcome convert(xcb_atom_t target, int timeoutMs, Reply* reply);
     Outcome transfer(xcb_atom_t target, int timeoutMs, Reply* reply);
     Outcome readIncremental(xcb_atom_t property, int timeoutMs, Reply* reply);
+    // A window whose transfer was given up, kept for its owner's late answer.
+    struct RetiredWindow {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        xcb_window_t owner = XCB_WINDOW_NONE;
+        // The answer comes in parts: each is thrown away as it comes, which
+        // asks for the next, until the empty part that ends it.
+        bool incremental = false;
+    };
+
     void createWindow();
     void retireWindow();
+    void destroyRetired(std::size_t index);
+    // Handles an event of a retired window or of its owner's going; false
+    // for any other event.
+    bool takeLateEvent(const xcb_generic_event_t* event);
     Outcome waitForEvent(const std::function<bool(xcb_generic_event_t*)>& wanted, int timeoutMs);
     bool ownerIsStill() const;
     QList<QByteArray> atomNames(const QByteArray& atomList);
@@ -82,10 +107,15 @@ private:
     QList<xcb_atom_t> m_properties;
     int m_nextProperty = 0;
     QHash<xcb_atom_t, QByteArray> m_names;
+    std::deque<RetiredWindow> m_retired;
+    int m_wakeFd = -1;
 
     // Set for the duration of one read().
     Limits m_limits;
     CancelCheck m_cancelled;
     xcb_window_t m_owner = XCB_WINDOW_NONE;
     QByteArray m_currentTargetName;
+    // The transfer under way: its property, and whether it comes in parts.
+    xcb_atom_t m_currentProperty = XCB_ATOM_NONE;
+    bool m_incremental = false;
 };

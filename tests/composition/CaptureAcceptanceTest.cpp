@@ -1,7 +1,8 @@
 // Copies from programs that behave the way some real ones do, captured by the
 // real program under Xvfb: an office suite whose copies name its own process,
 // an image editor that takes seconds to make the picture it copied, one that
-// answers a request long after it was given up, a picture too large to keep,
+// answers a request long after it was given up (and one that ends on an X
+// error if the window that asked is gone by then), a picture too large to keep,
 // a spreadsheet that offers the cells it copied as a picture too, a picture
 // with a blank text beside it, and a text entry's selection copied into a
 // clip set.
@@ -204,6 +205,27 @@ TEST_F(CaptureAcceptanceTest, CopiesAfterATransferThatWasGivenUpAreAllKept)
             waitFor([] { return false; }, 1600);
     }
     EXPECT_EQ(historyTexts().mid(0, expected.size()), expected);
+    EXPECT_TRUE(app.terminate());
+}
+
+// A program that makes its picture only when asked may take longer than the
+// read waits for one, and answer into the window that asked after the read
+// gave up. A plain Xlib program (xclip is one) ends on a write into a window
+// that is gone, and its copy with it: it lives on, and the clipboard keeps
+// its copy.
+TEST_F(CaptureAcceptanceTest, AnOwnerThatAnswersAfterTheReadGaveUpKeepsItsCopy)
+{
+    writeSettings(returningUser());
+    TessarineProcess app;
+    launch(app);
+    const QByteArray png = noisePng(64, 48);
+    const QString file = writeTestFile(QStringLiteral("late-xlib-picture.png"), png);
+    // Two seconds longer than the read waits for a picture.
+    OwnerProcess owner =
+        startLateXlibOwner({"--data", "image/png=" + file, "--answer-after-ms", "12000"});
+    EXPECT_EQ(lateOwnerAnswer(owner, 30000), "answered");
+    const ReadBack back = xclipRead("image/png");
+    EXPECT_TRUE(back.ok && back.data == png) << back.data.size() << " bytes";
     EXPECT_TRUE(app.terminate());
 }
 

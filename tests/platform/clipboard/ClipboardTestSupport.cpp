@@ -38,12 +38,39 @@ OwnerProcess startXclip(const QByteArray& target, const QByteArray& data, const 
     return owner;
 }
 
-OwnerProcess startTestOwner(const QStringList& arguments)
+namespace {
+
+OwnerProcess startReadyOwner(const QString& program, const QStringList& arguments)
 {
-    OwnerProcess owner(startTool(builtProgram(QStringLiteral("clipboard_test_owner")), arguments));
+    OwnerProcess owner(startTool(builtProgram(program), arguments));
     waitFor([&] { return owner.process()->canReadLine(); }, 10000);
     owner.process()->readLine();
     return owner;
+}
+
+} // namespace
+
+OwnerProcess startTestOwner(const QStringList& arguments)
+{
+    return startReadyOwner(QStringLiteral("clipboard_test_owner"), arguments);
+}
+
+OwnerProcess startLateXlibOwner(const QStringList& arguments)
+{
+    return startReadyOwner(QStringLiteral("late_xlib_owner"), arguments);
+}
+
+std::string lateOwnerAnswer(OwnerProcess& owner, int timeoutMs)
+{
+    QProcess* process = owner.process();
+    waitFor([&] { return process->canReadLine() || process->state() == QProcess::NotRunning; },
+            timeoutMs);
+    if (process->canReadLine())
+        return process->readLine().trimmed().toStdString();
+    if (process->state() == QProcess::NotRunning)
+        return "it ended with " + std::to_string(process->exitCode()) + ": " +
+               process->readAllStandardError().toStdString();
+    return "it still waits";
 }
 
 ReadBack xclipRead(const QByteArray& target, const QString& selection)

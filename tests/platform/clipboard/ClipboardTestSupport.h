@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 // A program that owns the clipboard while this object lives.
 class OwnerProcess {
@@ -36,6 +37,12 @@ OwnerProcess startXclip(const QByteArray& target, const QByteArray& data,
 // Our test owner (pasteboard_test_owner) with these arguments; waits for its
 // "ready".
 OwnerProcess startTestOwner(const QStringList& arguments);
+// late_xlib_owner (LateXlibOwner.c), a plain Xlib program, with these
+// arguments; waits for its "ready".
+OwnerProcess startLateXlibOwner(const QStringList& arguments);
+// Waits for the late owner's word: "answered", or what happened instead
+// (it ended first, on an X error; it still waits).
+std::string lateOwnerAnswer(OwnerProcess& owner, int timeoutMs);
 
 // What xclip reads for a target ("" with ok false when it fails).
 struct ReadBack {

@@ -208,6 +208,41 @@ TEST_F(X11ClipboardRead, ACopyWhosePictureNeverCameKeepsOnlyItsText)
     }
 }
 
+// An owner that answers after the read gave up writes into the window that
+// asked, whole or in parts. A plain Xlib program (xclip is one) ends on an
+// error such as a write into a window that is gone, and its copy goes with
+// it: the window stays, and what comes late is taken in, with no read of the
+// clipboard to come, to the last part.
+TEST_F(X11ClipboardRead, AnOwnerThatAnswersAfterTheReadGaveUpLivesOn)
+{
+    systemClipboard.setPictureReadTimeout(800);
+    const QByteArray png = noisePng(200, 150);
+    ASSERT_GT(png.size(), 4 * 16384);
+    const QString file = writeTestFile(QStringLiteral("late-picture"), png);
+    struct Case {
+        const char* what;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"whole", {}},
+        {"in parts", {"--part-bytes", "16384"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 before = systemClipboard.changeCount();
+        OwnerProcess owner = startLateXlibOwner(
+            QStringList{"--data", "image/png=" + file, "--answer-after-ms", "2000"} + c.arguments);
+        ASSERT_TRUE(waitFor([&] { return systemClipboard.changeCount() > before; }, 5000));
+        const std::optional<ClipboardSnapshot> snapshot = readNow(systemClipboard, 10000);
+        ASSERT_TRUE(snapshot);
+        EXPECT_FALSE(snapshot->complete);
+        EXPECT_EQ(lateOwnerAnswer(owner, 15000), "answered");
+        // It still owns the clipboard, and gives its copy to the next reader.
+        const ReadBack back = xclipRead("image/png");
+        EXPECT_TRUE(back.ok && back.data == png) << back.data.size() << " bytes";
+    }
+}
+
 TEST_F(X11ClipboardRead, SecretHintIsHonouredWithoutFetchingTheText)
 {
     const QString log = writeTestFile(QStringLiteral("owner-log"), {});
