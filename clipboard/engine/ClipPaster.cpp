@@ -126,11 +126,18 @@ void ClipPaster::pasteClip(const ClipDictionary& dictionary, const QString& kind
 
 void ClipPaster::finishPaste(qint64 writeChangeCount, qsizetype characters, const PasteToken& token)
 {
-    sendPasteKeystroke(characters);
-    m_clipboard.services().environment.playPasteSound();
-    scheduleRestoreAfterPaste(writeChangeCount);
-    if (token)
-        afterPasteFetched(writeChangeCount, kTypingDelay, [token](bool) {});
+    afterTargetLetGo(writeChangeCount, [this, writeChangeCount, characters, token] {
+        sendPasteKeystroke(characters);
+        m_clipboard.services().environment.playPasteSound();
+        scheduleRestoreAfterPaste(writeChangeCount);
+        if (token)
+            afterPasteFetched(writeChangeCount, kTypingDelay, [token](bool) {});
+    });
+}
+
+void ClipPaster::afterTargetLetGo(qint64 writeChangeCount, std::function<void()> work)
+{
+    m_clipboard.systemClipboard().afterFocusedOwnerLetGo(writeChangeCount, this, std::move(work));
 }
 
 void ClipPaster::pasteText(const QString& text)

@@ -79,6 +79,11 @@ public:
     // Queues the Ctrl+V for the next turn of the event loop; it counts as a
     // paste of that many characters once it has been sent.
     void sendPasteKeystroke(qsizetype pastedCharacters);
+    // Runs the work (the paste keys) once the program with the keyboard, if
+    // it owned the clipboard until the write at that change count took it,
+    // has handled that loss: until then its paste key may paste its own
+    // older copy. At once in any other case.
+    void afterTargetLetGo(qint64 writeChangeCount, std::function<void()> work);
     // Sends the Ctrl+V now; the program's own Ctrl+V hot key steps aside and
     // comes back after the delay. True when the key was sent.
     bool postPasteKeystroke(qsizetype pastedCharacters, double reRegisterDelay);

@@ -70,14 +70,17 @@ void TriggerPaster::pasteTrigger(const ClipDictionary& dictionary, const QString
     m_clipboard.adoptChangeCount(count);
     countExpansion(image, storedCharacters);
 
-    paster.postPasteKeystroke(characters, kSpaceDelay);
     m_expansions.begin();
     auto expansion = std::make_shared<Expansion>();
     m_latest = expansion;
-    paster.afterPasteFetched(count, kSpaceDelay, [this, triggerSpace, expansion](bool) {
-        if (triggerSpace && !expansion->endKeyFollows)
-            typeShiftSpace();
-        m_expansions.end();
+    paster.afterTargetLetGo(count, [this, count, characters, triggerSpace, expansion] {
+        ClipPaster& paster = *m_clipboard.m_paster;
+        paster.postPasteKeystroke(characters, kSpaceDelay);
+        paster.afterPasteFetched(count, kSpaceDelay, [this, triggerSpace, expansion](bool) {
+            if (triggerSpace && !expansion->endKeyFollows)
+                typeShiftSpace();
+            m_expansions.end();
+        });
     });
     playTriggerSound();
     paster.scheduleRestoreAfterPaste(count);

@@ -14,7 +14,9 @@ class Clipboard;
 // Replaces a trigger the user typed by its clip: erases the typed trigger
 // (only when there is something to paste), writes the clip (all its
 // representations for a formatted or image clip, else its text with the date
-// placeholders filled in), sends Ctrl+V at once, types Shift+Space after it
+// placeholders filled in), sends Ctrl+V at once (or, when the write took the
+// clipboard from the program with the keyboard, once that program has handled
+// its loss: see ClipPaster::afterTargetLetGo), types Shift+Space after it
 // when the clip asks for a space, counts the expansion, plays the trigger
 // sound and restores the system clip once the target has fetched the clip.
 // The space, and any key that waits for the expansion (the key that ended

@@ -27,3 +27,11 @@ std::optional<QString> SystemClipboard::string(const QString& type) const
         return std::nullopt;
     return snapshot.content.string(type);
 }
+
+void SystemClipboard::afterFocusedOwnerLetGo(qint64 changeCount, QObject* context,
+                                             std::function<void()> then)
+{
+    Q_UNUSED(changeCount);
+    if (context)
+        then();
+}

@@ -70,6 +70,15 @@ public:
     // window manager's). Its fetch is then told apart from the reads of
     // others, and is worth waiting for.
     virtual bool canTellPasteTarget() const = 0;
+    // For the paste keys after a write: runs `then` once the program with
+    // the keyboard focus, when the write at that change count took the
+    // clipboard from it, has handled that loss (until then its paste key
+    // may paste its own copy from memory), or after a short wait for a
+    // program that doesn't tell; at once in any other case, and at once when
+    // that content has been replaced. Nothing runs once the context is gone.
+    // This implementation runs it at once.
+    virtual void afterFocusedOwnerLetGo(qint64 changeCount, QObject* context,
+                                        std::function<void()> then);
 
 Q_SIGNALS:
     // The content changed (another program copied, this process wrote, the

@@ -30,6 +30,11 @@ struct PendingFetch {
     QTimer* timer = nullptr;
 };
 
+struct PendingPaste {
+    QPointer<QObject> context;
+    std::function<void()> then;
+};
+
 // Whether an exited owner's content may be kept: a complete read of that very
 // copy, not concealed, not transient, with something in it.
 bool mayKeep(const ClipboardSnapshot& snapshot)
@@ -78,6 +83,12 @@ struct X11Clipboard::Private {
     QTimer* loanEnd = nullptr;
     // Asks who has the keyboard focus; opened at the first paste.
     std::unique_ptr<XcbConnection> focusAsker;
+    // The write that took the clipboard from the program with the keyboard
+    // (none: -1), while that program may not have handled its loss yet; the
+    // pastes that wait for it, and the bound of the wait.
+    qint64 letGoCount = -1;
+    QList<PendingPaste> letGoPastes;
+    QTimer* letGoBound = nullptr;
 
     // Under the lock.
     void requestRead(qint64 count, quint32 owner)
@@ -122,6 +133,15 @@ X11Clipboard::X11Clipboard(QObject* parent)
     callbacks.fetched = [this](qint64 count) {
         QMetaObject::invokeMethod(
             this, [this, count] { contentFetched(count); }, Qt::QueuedConnection);
+    };
+    callbacks.caughtUp = [this](qint64 count) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, count] {
+                if (d->letGoCount == count)
+                    finishLetGo();
+            },
+            Qt::QueuedConnection);
     };
     callbacks.contentToKeep = [this]() -> std::optional<X11SelectionOwner::KeptContent> {
         std::lock_guard guard(d->lock);
@@ -341,7 +361,7 @@ qint64 X11Clipboard::writeContent(const ClipboardContent& content)
 qint64 X11Clipboard::replaceContent(const ClipboardContent& content)
 {
     qint64 count = 0;
-    d->owner->own(content, [this, &content, &count] {
+    const X11SelectionOwner::Takeover takeover = d->owner->own(content, [this, &content, &count] {
         std::lock_guard guard(d->lock);
         count = ++d->changeCount;
         d->snapshot = ClipboardSnapshot();
@@ -350,6 +370,18 @@ qint64 X11Clipboard::replaceContent(const ClipboardContent& content)
         d->snapshot.ownContent = true;
         return count;
     });
+    // Pastes that waited for an earlier write go now; this one's may wait.
+    finishLetGo();
+    if (takeover != X11SelectionOwner::Takeover::Other) {
+        if (!d->letGoBound) {
+            d->letGoBound = new QTimer(this);
+            d->letGoBound->setSingleShot(true);
+            connect(d->letGoBound, &QTimer::timeout, this, &X11Clipboard::finishLetGo);
+        }
+        d->letGoCount = count;
+        d->letGoBound->start(takeover == X11SelectionOwner::Takeover::Pinged ? kLetGoWaitMs
+                                                                             : kUnpingableWaitMs);
+    }
     // Announced on a later turn: the writer adopts the new count first.
     QMetaObject::invokeMethod(
         this, [this, count] { countChanged(count); }, Qt::QueuedConnection);
@@ -393,6 +425,31 @@ bool X11Clipboard::canTellPasteTarget() const
     return d->focusAsker->isValid() && X11Windows::focusedProgramWindow(*d->focusAsker).has_value();
 }
 
+void X11Clipboard::afterFocusedOwnerLetGo(qint64 changeCount, QObject* context,
+                                          std::function<void()> then)
+{
+    if (!context)
+        return;
+    if (changeCount != d->letGoCount || changeCount != this->changeCount()) {
+        then();
+        return;
+    }
+    d->letGoPastes.append({context, std::move(then)});
+}
+
+void X11Clipboard::finishLetGo()
+{
+    d->letGoCount = -1;
+    if (d->letGoBound)
+        d->letGoBound->stop();
+    // On a turn of their own: this may be called in the middle of a write.
+    const QList<PendingPaste> pastes = std::exchange(d->letGoPastes, {});
+    for (const PendingPaste& paste : pastes) {
+        if (paste.context)
+            QMetaObject::invokeMethod(paste.context, paste.then, Qt::QueuedConnection);
+    }
+}
+
 bool X11Clipboard::lendToPrimarySelection(int timeoutMs)
 {
     ClipboardContent content;
@@ -430,6 +487,9 @@ void X11Clipboard::endPrimaryLoan()
 
 void X11Clipboard::countChanged(qint64 count)
 {
+    // The content a paste waited to send its keys for was replaced.
+    if (d->letGoCount >= 0 && d->letGoCount < count)
+        finishLetGo();
     // The lent content is no longer the clipboard's.
     if (d->primary && d->primary->isLent() && d->primary->lentCount() < count)
         endPrimaryLoan();

@@ -53,6 +53,15 @@ public:
     void notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
                            FetchHandler handler) override;
     bool canTellPasteTarget() const override;
+    // The program with the keyboard is asked with a _NET_WM_PING, which it
+    // answers once it has come to it, its loss before it; one that answers
+    // no ping is given kUnpingableWaitMs. Either is waited for
+    // kLetGoWaitMs at most: a paste into a hung program goes out all the
+    // same.
+    void afterFocusedOwnerLetGo(qint64 changeCount, QObject* context,
+                                std::function<void()> then) override;
+    static constexpr int kLetGoWaitMs = 1500;
+    static constexpr int kUnpingableWaitMs = 200;
 
     // For a paste into a program whose paste key may read the primary
     // selection instead of the clipboard (xterm): puts the content this
@@ -71,6 +80,7 @@ private:
     void countChanged(qint64 changeCount);
     qint64 replaceContent(const ClipboardContent& content);
     void endPrimaryLoan();
+    void finishLetGo();
 
     std::unique_ptr<Private> d;
 };

@@ -69,7 +69,7 @@ public:
 
     bool isValid() const { return m_valid; }
     bool foreignOwnerAtStart() const { return m_foreignAtStart; }
-    void own(const ClipboardContent& content, const std::function<qint64()>& count);
+    Takeover own(const ClipboardContent& content, const std::function<qint64()>& count);
     void release();
 
 private:
@@ -78,6 +78,9 @@ private:
         ClipboardContent content;
         qint64 changeCount = 0;
         bool release = false;
+        // Whom an ownership command took the clipboard from (set under the
+        // lock before the command counts as carried out).
+        std::shared_ptr<Takeover> takeover;
     };
 
     // Gives the command just queued under the lock to the thread and waits
@@ -95,6 +98,7 @@ private:
     bool serve(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property,
                std::optional<bool>& byFocusedProgram);
     bool ownsClipboardNow();
+    xcb_window_t clipboardOwner();
     void reportForeignChange(ForeignChange change, xcb_window_t owner = XCB_WINDOW_NONE);
     bool takeOwnership(const ClipboardContent& content, qint64 changeCount, xcb_timestamp_t time);
     xcb_timestamp_t serverTime();
@@ -122,6 +126,7 @@ private:
     std::optional<qint64> m_fetchedNow;
     QList<Transfer> m_transfers;
     std::deque<EventPointer> m_deferred;
+    X11FocusHandover m_handover{m_x};
 
     std::mutex m_lock;
     std::deque<Command> m_commands;
@@ -194,7 +199,7 @@ X11SelectionOwner::Thread::~Thread()
     if (m_thread.joinable()) {
         {
             std::lock_guard lock(m_lock);
-            m_commands.push_back(Command{true, {}, 0, false});
+            m_commands.push_back(Command{true, {}, 0, false, {}});
         }
         wake();
         m_thread.join();
@@ -209,17 +214,19 @@ X11SelectionOwner::Thread::~Thread()
     }
 }
 
-void X11SelectionOwner::Thread::own(const ClipboardContent& content,
-                                    const std::function<qint64()>& count)
+X11SelectionOwner::Takeover X11SelectionOwner::Thread::own(const ClipboardContent& content,
+                                                           const std::function<qint64()>& count)
 {
     if (!m_valid) {
         count();
-        return;
+        return Takeover::Other;
     }
     std::unique_lock lock(m_lock);
+    auto takeover = std::make_shared<Takeover>(Takeover::Other);
     // The count is taken under the lock, before the command is given.
-    m_commands.push_back(Command{false, content, count(), false});
+    m_commands.push_back(Command{false, content, count(), false, takeover});
     waitUntilCarriedOut(lock);
+    return *takeover;
 }
 
 void X11SelectionOwner::Thread::release()
@@ -227,7 +234,7 @@ void X11SelectionOwner::Thread::release()
     if (!m_valid)
         return;
     std::unique_lock lock(m_lock);
-    m_commands.push_back(Command{false, {}, 0, true});
+    m_commands.push_back(Command{false, {}, 0, true, {}});
     waitUntilCarriedOut(lock);
 }
 
@@ -270,7 +277,20 @@ void X11SelectionOwner::Thread::run()
                     xcb_set_selection_owner(c, XCB_WINDOW_NONE, m_clipboard, serverTime());
                 m_owned.reset();
             } else {
-                takeOwnership(command.content, command.changeCount, serverTime());
+                // Whom it is taken from, asked first: a program may exit as
+                // soon as it has lost it.
+                const xcb_window_t previous = clipboardOwner();
+                Takeover takeover = Takeover::Other;
+                if (m_callbacks.caughtUp && previous != m_window)
+                    takeover = m_handover.judge(previous);
+                const xcb_timestamp_t time = serverTime();
+                if (takeOwnership(command.content, command.changeCount, time))
+                    m_handover.ping(command.changeCount, time);
+                else
+                    takeover = Takeover::Other;
+                std::lock_guard lock(m_lock);
+                if (command.takeover)
+                    *command.takeover = takeover;
             }
             {
                 std::lock_guard lock(m_lock);
@@ -279,6 +299,7 @@ void X11SelectionOwner::Thread::run()
             m_commandDone.notify_all();
         }
         expireTransfers();
+        m_handover.expire();
         xcb_flush(c);
         if (xcb_connection_has_error(c))
             return;
@@ -291,7 +312,7 @@ void X11SelectionOwner::Thread::run()
         }
 
         pollfd descriptors[] = {{m_x.fileDescriptor(), POLLIN, 0}, {m_wakeRead, POLLIN, 0}};
-        const int timeout = m_transfers.isEmpty() ? -1 : 500;
+        const int timeout = m_transfers.isEmpty() && !m_handover.waiting() ? -1 : 500;
         if (::poll(descriptors, 2, timeout) < 0 && errno != EINTR)
             return;
         if (descriptors[1].revents & POLLIN) {
@@ -324,6 +345,10 @@ void X11SelectionOwner::Thread::handle(xcb_generic_event_t* event)
     }
     case XCB_PROPERTY_NOTIFY:
         handlePropertyNotify(reinterpret_cast<xcb_property_notify_event_t*>(event));
+        break;
+    case XCB_CLIENT_MESSAGE:
+        if (const std::optional<qint64> caughtUp = m_handover.pong(event))
+            m_callbacks.caughtUp(*caughtUp);
         break;
     default:
         break; // errors of requests to windows that went away, and the like
@@ -361,10 +386,15 @@ void X11SelectionOwner::Thread::handleOwnerChange(const xcb_xfixes_selection_not
 
 bool X11SelectionOwner::Thread::ownsClipboardNow()
 {
+    return clipboardOwner() == m_window;
+}
+
+xcb_window_t X11SelectionOwner::Thread::clipboardOwner()
+{
     xcb_connection_t* c = m_x.get();
     XcbReply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_clipboard), nullptr));
-    return owner && owner->owner == m_window;
+    return owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 void X11SelectionOwner::Thread::reportForeignChange(ForeignChange change, xcb_window_t owner)
@@ -620,9 +650,10 @@ bool X11SelectionOwner::foreignOwnerAtStart() const
     return m_thread->foreignOwnerAtStart();
 }
 
-void X11SelectionOwner::own(const ClipboardContent& content, const std::function<qint64()>& count)
+X11SelectionOwner::Takeover X11SelectionOwner::own(const ClipboardContent& content,
+                                                   const std::function<qint64()>& count)
 {
-    m_thread->own(content, count);
+    return m_thread->own(content, count);
 }
 
 void X11SelectionOwner::release()

@@ -6,6 +6,7 @@
 // selection (the primary one) is served the same way when named.
 
 #include "platform/clipboard/ClipboardContent.h"
+#include "platform/clipboard/X11FocusHandover.h"
 
 #include <functional>
 #include <memory>
@@ -35,7 +36,12 @@ public:
         // The owner of the current copy exited: the content to keep serving
         // in its place, if any.
         std::function<std::optional<KeptContent>()> contentToKeep;
+        // The program with the keyboard, from which the content written at
+        // that count took the clipboard, has handled its loss (see
+        // X11FocusHandover). Without it, no program is asked.
+        std::function<void(qint64 changeCount)> caughtUp;
     };
+    using Takeover = X11FocusHandover::Takeover;
 
     explicit X11SelectionOwner(Callbacks callbacks, const char* displayName = nullptr,
                                const char* selection = "CLIPBOARD");
@@ -52,8 +58,10 @@ public:
     // key sent next finds the content. `count` gives the content its change
     // count; it is called at once, at a moment when no change of another
     // program can be reported, so a change the server makes before ours is
-    // never reported after it.
-    void own(const ClipboardContent& content, const std::function<qint64()>& count);
+    // never reported after it. Says whom it took the clipboard from: the
+    // program with the keyboard, once it has handled that, is reported to
+    // caughtUp.
+    Takeover own(const ClipboardContent& content, const std::function<qint64()>& count);
     // Lets the selection go (no owner) while this process owns it; returns
     // once that is done, as own() does.
     void release();

@@ -5,6 +5,7 @@
 
 #include "ClipManagerDriving.h"
 #include "ClipboardOwner.h"
+#include "ClipboardTestSupport.h"
 #include "KeyboardDevice.h"
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
@@ -202,6 +203,36 @@ TEST_F(TypingAcceptanceTest, ATabThatEndsATriggerComesAfterTheClip)
     EXPECT_TRUE(waitFor([&] { return form.secondText() == QStringLiteral("x"); }, 10000))
         << form.secondText().toStdString();
     EXPECT_EQ(form.text(), QStringLiteral("Kind regards"));
+    EXPECT_TRUE(app.terminate());
+}
+
+// A program that pastes its own copy from memory while it takes itself for
+// the clipboard's owner (LibreOffice does), and is busy: it learns that it
+// lost the clipboard later than it gets the keys typed after that. A trigger
+// typed there right after a copy there pastes the trigger's clip, not that
+// copy.
+TEST_F(TypingAcceptanceTest, ATriggerAfterACopyInABusyProgramPastesItsClip)
+{
+    prepareTrigger({{QString(DefaultsKey::TrigrTabKey), true}});
+    if (HasFatalFailure())
+        return;
+    TessarineProcess app;
+    launch(app);
+    const QString ownCopy = QStringLiteral("42 42 an older copy");
+    BusyPasteTarget target(ownCopy);
+    ASSERT_TRUE(target.waitUntilReady());
+    ASSERT_TRUE(waitFor([&] { return isActiveWindowOf(target.processId()); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return historyTexts().value(0) == ownCopy; }, 10000))
+        << historyTexts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
+                         QStringLiteral("kr")}));
+    pause(300);
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Tab")}));
+    const QString expected = QStringLiteral("Kind regards\\t");
+    EXPECT_TRUE(waitFor([&] { return target.text() == expected; }, 10000))
+        << target.text().toStdString();
+    pause(500);
+    EXPECT_EQ(target.text().toStdString(), expected.toStdString());
     EXPECT_TRUE(app.terminate());
 }
 

@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 FakeSystemClipboard::FakeSystemClipboard(QObject* parent) : SystemClipboard(parent)
 {
     m_ready.changeCount = 0;
@@ -51,6 +53,27 @@ void FakeSystemClipboard::notifyWhenFetched(qint64 changeCount, int timeoutMs, Q
             return;
         }
     });
+}
+
+void FakeSystemClipboard::afterFocusedOwnerLetGo(qint64 changeCount, QObject* context,
+                                                 std::function<void()> then)
+{
+    if (!context)
+        return;
+    if (!m_focusedOwnerHolding || changeCount != m_changeCount) {
+        then();
+        return;
+    }
+    m_waitingForLetGo.append({context, std::move(then)});
+}
+
+void FakeSystemClipboard::focusedOwnerLetGo()
+{
+    const auto waiting = std::exchange(m_waitingForLetGo, {});
+    for (const auto& [context, then] : waiting) {
+        if (context)
+            then();
+    }
 }
 
 qint64 FakeSystemClipboard::simulateCopy(const ClipboardContent& content)

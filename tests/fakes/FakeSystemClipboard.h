@@ -25,6 +25,8 @@ public:
     void notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
                            FetchHandler handler) override;
     bool canTellPasteTarget() const override { return m_pasteTargetKnown; }
+    void afterFocusedOwnerLetGo(qint64 changeCount, QObject* context,
+                                std::function<void()> then) override;
 
     // --- The test's side ---
 
@@ -46,6 +48,12 @@ public:
     // Whether a program has the keyboard, so a paste's target can be told
     // (off by default).
     void setPasteTargetKnown(bool known) { m_pasteTargetKnown = known; }
+    // While set, every write takes the clipboard from the program with the
+    // keyboard, which has not handled that loss yet: what waits for it
+    // (afterFocusedOwnerLetGo) runs at focusedOwnerLetGo(). Off by default:
+    // at once.
+    void setFocusedOwnerHolding(bool holding) { m_focusedOwnerHolding = holding; }
+    void focusedOwnerLetGo();
 
     struct Write {
         qint64 changeCount = 0;
@@ -79,6 +87,8 @@ private:
     bool m_nextIncomplete = false;
     bool m_concealedDataFetched = false;
     bool m_pasteTargetKnown = false;
+    bool m_focusedOwnerHolding = false;
+    QList<std::pair<QPointer<QObject>, std::function<void()>>> m_waitingForLetGo;
     QList<Write> m_writes;
     QList<PendingRead> m_pendingReads;
     QList<PendingFetch> m_pendingFetches;

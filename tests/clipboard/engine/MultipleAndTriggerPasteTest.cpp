@@ -243,6 +243,53 @@ TEST_F(PasteRun, TriggerIsErasedThenTheClipPastedThenASpaceTyped)
     EXPECT_EQ(clipCount(QStringLiteral("History")), 1);
 }
 
+// The write took the clipboard from the program with the keyboard, which
+// pastes its own copy until it has handled that loss: the paste keys wait for
+// it (the clipboard tells when), for a trigger and a clip alike; the space of
+// the trigger comes after them.
+TEST_F(PasteRun, PasteKeysWaitUntilTheProgramThatLostTheClipboardLetsGo)
+{
+    QStringList order;
+    keys.setObserver([&](const QString& key) {
+        order << key;
+        if (key == QLatin1String("paste"))
+            QMetaObject::invokeMethod(
+                &systemClipboard, [&] { systemClipboard.simulateFetch(); }, Qt::QueuedConnection);
+    });
+    systemClipboard.setFocusedOwnerHolding(true);
+    struct Case {
+        const char* name;
+        std::function<void()> paste;
+        QStringList keysAfter;
+    };
+    const Case cases[] = {
+        {"a trigger",
+         [&] {
+             clipboard->pasteTrigger(textClip(QStringLiteral("Best regards")), ClipKind::Text, 3,
+                                     false, true);
+         },
+         {QStringLiteral("backspace 3"), QStringLiteral("paste"), QStringLiteral("shift+space")}},
+        {"a clip",
+         [&] { clipboard->pasteClip(textClip(QStringLiteral("numbered")), ClipKind::Text); },
+         {QStringLiteral("paste")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        order.clear();
+        systemClipboard.clearWrites();
+        c.paste();
+        spin(400);
+        EXPECT_FALSE(order.contains(QStringLiteral("paste")))
+            << order.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(systemClipboard.writes().size(), 1);
+        systemClipboard.focusedOwnerLetGo();
+        EXPECT_TRUE(waitFor([&] { return order == c.keysAfter; }, 2000))
+            << order.join(QStringLiteral(", ")).toStdString();
+        // The restore follows the fetch.
+        EXPECT_TRUE(waitFor([&] { return systemClipboard.writes().size() == 2; }, 3000));
+    }
+}
+
 TEST_F(PasteRun, TriggerWithNothingToPasteStaysInTheDocument)
 {
     clipboard->pasteTrigger(imageClip(), ClipKind::Text, 4, false, false);

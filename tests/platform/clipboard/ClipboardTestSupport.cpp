@@ -4,6 +4,7 @@
 #include "Tools.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
@@ -71,6 +72,64 @@ std::string lateOwnerAnswer(OwnerProcess& owner, int timeoutMs)
         return "it ended with " + std::to_string(process->exitCode()) + ": " +
                process->readAllStandardError().toStdString();
     return "it still waits";
+}
+
+BusyPasteTarget::BusyPasteTarget(const QString& ownCopy, const QStringList& options)
+    : m_process(startTool(builtProgram(QStringLiteral("busy_paste_target")),
+                          QStringList{QStringLiteral("--copy"), ownCopy} + options))
+{}
+
+BusyPasteTarget::~BusyPasteTarget()
+{
+    m_process->kill();
+    m_process->waitForFinished(5000);
+}
+
+bool BusyPasteTarget::waitUntilReady()
+{
+    return waitFor(
+        [&] {
+            readLines();
+            return m_ready;
+        },
+        20000);
+}
+
+QString BusyPasteTarget::text()
+{
+    readLines();
+    return m_text;
+}
+
+std::optional<qint64> BusyPasteTarget::lostAt()
+{
+    readLines();
+    return m_lostAt;
+}
+
+qint64 BusyPasteTarget::processId() const
+{
+    return m_process->processId();
+}
+
+void BusyPasteTarget::readLines()
+{
+    while (m_process->canReadLine()) {
+        const QString line = QString::fromUtf8(m_process->readLine()).chopped(1);
+        if (line.startsWith(QLatin1String("ready ")))
+            m_ready = true;
+        else if (line.startsWith(QLatin1String("text ")))
+            m_text = line.mid(5);
+        else if (line.startsWith(QLatin1String("lost the clipboard ")))
+            m_lostAt = line.mid(19).toLongLong();
+    }
+}
+
+qint64 monotonicMilliseconds()
+{
+    QElapsedTimer now;
+    now.start();
+    return now.msecsSinceReference();
 }
 
 ReadBack xclipRead(const QByteArray& target, const QString& selection)

@@ -44,6 +44,36 @@ OwnerProcess startLateXlibOwner(const QStringList& arguments);
 // (it ended first, on an X error; it still waits).
 std::string lateOwnerAnswer(OwnerProcess& owner, int timeoutMs);
 
+// busy_paste_target (BusyPasteTarget.c): a text window with the keyboard
+// that answers its keyboard at once and everything else the lag later, in
+// order; its paste key inserts its own copy while it takes itself for the
+// clipboard's owner. It copies that text at the start.
+class BusyPasteTarget {
+public:
+    explicit BusyPasteTarget(const QString& ownCopy, const QStringList& options = {});
+    ~BusyPasteTarget();
+    // Waits until its window has the keyboard.
+    bool waitUntilReady();
+    // Its text, a tab written as \t.
+    QString text();
+    // When it took in that it lost the clipboard, on monotonicMilliseconds()'
+    // clock; none before.
+    std::optional<qint64> lostAt();
+    qint64 processId() const;
+
+private:
+    void readLines();
+
+    std::unique_ptr<QProcess> m_process;
+    bool m_ready = false;
+    QString m_text;
+    std::optional<qint64> m_lostAt;
+};
+
+// Now, in milliseconds of the monotonic clock (the one every process of the
+// machine shares).
+qint64 monotonicMilliseconds();
+
 // What xclip reads for a target ("" with ok false when it fails).
 struct ReadBack {
     bool ok = false;

@@ -259,6 +259,68 @@ TEST_F(X11ClipboardWrite, AFetchThroughAnotherConnectionOfTheProgramWithTheKeybo
     EXPECT_TRUE(*fetched);
 }
 
+// Our write takes the clipboard from the program with the keyboard, which
+// takes in its loss only when it comes to it in its queue, and pastes its own
+// copy until then: the paste keys wait until it has (its answer to a ping
+// sent after the loss). A program that answers no ping gets a moment; a hung
+// one holds them up no longer than the bound. Taken from another program,
+// they go at once.
+TEST_F(X11ClipboardWrite, PasteKeysWaitUntilTheProgramWithTheKeyboardTookInItsLoss)
+{
+    enum class Until { ItsLoss, AMoment, TheBound, Never };
+    struct Case {
+        const char* what;
+        QStringList options;
+        Until waits;
+    };
+    const Case cases[] = {
+        {"busy", {"--lag-ms", "300"}, Until::ItsLoss},
+        {"busy, without ping", {"--lag-ms", "1000", "--no-ping"}, Until::AMoment},
+        {"hung", {"--lag-ms", "6000"}, Until::TheBound},
+        {"another program owned it", {}, Until::Never},
+    };
+    ClipboardContent content;
+    content.setData(Ids::String, "ours");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BusyPasteTarget target(QStringLiteral("its own"), c.options);
+        ASSERT_TRUE(target.waitUntilReady());
+        OwnerProcess other;
+        if (c.waits == Until::Never)
+            other = startXclip("text/x-another", "another's");
+        QObject context;
+        std::optional<qint64> ranAt;
+        const qint64 wrote = monotonicMilliseconds();
+        const qint64 count = systemClipboard.writeContent(content);
+        systemClipboard.afterFocusedOwnerLetGo(count, &context,
+                                               [&] { ranAt = monotonicMilliseconds(); });
+        if (c.waits == Until::Never) {
+            EXPECT_TRUE(ranAt.has_value());
+            continue;
+        }
+        EXPECT_FALSE(ranAt.has_value());
+        ASSERT_TRUE(waitFor([&] { return ranAt.has_value(); }, 10000));
+        switch (c.waits) {
+        case Until::ItsLoss:
+            ASSERT_TRUE(target.lostAt().has_value());
+            EXPECT_GE(*ranAt, *target.lostAt());
+            break;
+        case Until::AMoment:
+        case Until::TheBound: {
+            const int bound = c.waits == Until::AMoment ? X11Clipboard::kUnpingableWaitMs
+                                                        : X11Clipboard::kLetGoWaitMs;
+            // (A timer may fire a twentieth early.)
+            EXPECT_GE(*ranAt - wrote, bound * 19 / 20);
+            // Before the program took in its loss.
+            EXPECT_FALSE(target.lostAt().has_value());
+            break;
+        }
+        case Until::Never:
+            break;
+        }
+    }
+}
+
 // A paste's target is known while a program's window has the keyboard, not
 // while no window or the root window has it.
 TEST_F(X11ClipboardWrite, ThePasteTargetIsKnownWhileAProgramHasTheKeyboard)
