@@ -39,9 +39,11 @@ main.__globals__["open"] = lambda path, mode="r", *rest, **named: builtins.open(
 sys.exit(main())
 )";
 
-// An utterance of Orca's log: "12:00:00.000000 - SPEECH OUTPUT: 'Title: text.'"
-// followed by the voice it was said in.
-const QRegularExpression kUtterance(QStringLiteral("SPEECH OUTPUT: '(.*)'\\s*(\\{.*\\})?$"));
+// A line of Orca's debug log for each utterance: "SPEECH OUTPUT: 'TEXT'",
+// then the voice. A line break in the text goes on in an indented line.
+const QRegularExpression kUtterance(
+    QStringLiteral("SPEECH OUTPUT: '(.*?)'(?: voice=\\w+)? ?(?:\\{|None|$)"),
+    QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption);
 
 bool writeFile(const QString& path, const QByteArray& content)
 {
@@ -164,6 +166,7 @@ bool ScreenReader::start(QString* error)
     m_log = log;
     m_read = 0;
     m_spoken.clear();
+    m_heard = 0;
     if (!m_orca->start({"/usr/bin/python3", launcher.toStdString(), log.toStdString()})) {
         *error = QStringLiteral("Orca could not be started");
         return false;
@@ -226,12 +229,36 @@ QStringList ScreenReader::spoken()
     if (end < 0)
         return m_spoken;
     m_read += end + 1;
-    for (const QByteArray& line : added.left(end).split('\n')) {
-        const QRegularExpressionMatch said = kUtterance.match(QString::fromUtf8(line));
-        if (said.hasMatch())
-            m_spoken << said.captured(1);
-    }
+    QString text = QString::fromUtf8(added.left(end + 1));
+    text.replace(QRegularExpression(QStringLiteral("\n {18}")), QStringLiteral("\n"));
+    for (const QRegularExpressionMatch& said : kUtterance.globalMatch(text))
+        m_spoken << said.captured(1);
     return m_spoken;
+}
+
+QStringList ScreenReader::newlySpoken()
+{
+    const QStringList all = spoken();
+    const QStringList added = all.mid(m_heard);
+    m_heard = all.size();
+    return added;
+}
+
+QStringList ScreenReader::heardUntil(const QString& words, int timeoutMs)
+{
+    QStringList heard;
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const QStringList now = newlySpoken();
+        heard << now;
+        for (const QString& utterance : now) {
+            if (utterance.contains(words))
+                return heard;
+        }
+        if (deadline.hasExpired())
+            return heard;
+        QThread::msleep(50);
+    }
 }
 
 bool ScreenReader::waitToSay(const QStringList& utterances, qsizetype after, int timeoutMs,

@@ -37,6 +37,12 @@ public:
     // ones.
     bool waitToSay(const QStringList& utterances, qsizetype after, int timeoutMs,
                    QStringList* heard = nullptr);
+    // What Orca has said since the last call of this or heardUntil().
+    QStringList newlySpoken();
+    // Waits until Orca says something that holds `words`; everything it
+    // said since the last newlySpoken() or heardUntil() (also when it never
+    // said the words before the time was up).
+    QStringList heardUntil(const QString& words, int timeoutMs);
 
 private:
     std::unique_ptr<ChildProcess> m_speech;
@@ -45,4 +51,6 @@ private:
     // How far the log has been read, and the utterances read from it.
     qint64 m_read = 0;
     QStringList m_spoken;
+    // How many of them newlySpoken() has handed out.
+    qsizetype m_heard = 0;
 };
