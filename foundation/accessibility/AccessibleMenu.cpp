@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <algorithm>
+
 QString spokenMenuText(const QString& text)
 {
     QString spoken;
@@ -96,7 +98,13 @@ QWidget* AccessibleMenu::containedWidget(const QAction* item) const
     QWidget* view = AccessibleMenuItem::rowWidget(item, menu());
     if (!view || qobject_cast<QLabel*>(view) || AccessibleMenuItem::rowSpeaker(item, menu()))
         return nullptr;
-    return view;
+    // A row that only shows something (a heading of labels) is the item
+    // itself, named by its text: as a widget it would be a nameless filler.
+    const QList<QWidget*> parts = view->findChildren<QWidget*>();
+    const bool holdsControls = std::any_of(parts.cbegin(), parts.cend(), [](const QWidget* part) {
+        return part->focusPolicy() != Qt::NoFocus;
+    });
+    return holdsControls ? view : nullptr;
 }
 
 QAccessibleInterface* AccessibleMenu::child(int index) const

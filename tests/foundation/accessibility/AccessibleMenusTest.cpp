@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QVBoxLayout>
 #include <QWidgetAction>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,12 @@ TEST_F(AccessibleMenusTest, ItemsSpeakTheirTextStateAndActions)
     auto* untitled = new QWidgetAction(&menu);
     untitled->setText(QStringLiteral("Tessarine \nPaste From Clip Set"));
     menu.addAction(untitled);
+    auto* heading = new QWidgetAction(&menu);
+    heading->setText(QStringLiteral("Tessarine\nPaste From Clip Set"));
+    auto* headingView = new QWidget;
+    (new QVBoxLayout(headingView))->addWidget(new QLabel(QStringLiteral("Paste From Clip Set")));
+    heading->setDefaultWidget(headingView);
+    menu.addAction(heading);
     menu.popup(QPoint(10, 10));
     ASSERT_TRUE(waitFor([&] { return menu.isVisible(); }, 5000));
     menu.setActiveAction(plain);
@@ -150,6 +157,17 @@ TEST_F(AccessibleMenusTest, ItemsSpeakTheirTextStateAndActions)
          false},
         // Line breaks in an item's own text are read as spaces.
         {untitled,
+         QStringLiteral("Tessarine Paste From Clip Set"),
+         QAccessible::MenuItem,
+         {"Press"},
+         false,
+         false,
+         false,
+         false},
+        // A row drawn by a widget that only shows labels (the pop-up menus'
+        // heading) is the item, named by its own text, not a nameless
+        // widget.
+        {heading,
          QStringLiteral("Tessarine Paste From Clip Set"),
          QAccessible::MenuItem,
          {"Press"},
