@@ -79,6 +79,33 @@ QString AccessibleMenu::text(QAccessible::Text t) const
     return QString();
 }
 
+QAccessible::Role AccessibleMenu::role() const
+{
+    return m_opening ? QAccessible::Window : QAccessible::PopupMenu;
+}
+
+void AccessibleMenu::tellOpened(QMenu* menu)
+{
+    if (!QAccessible::isActive() || !menu || !menu->isVisible() || openingItem(menu))
+        return;
+    auto* own = dynamic_cast<AccessibleMenu*>(QAccessible::queryAccessibleInterface(menu));
+    if (!own)
+        return;
+    QAccessible::State activated;
+    activated.active = true;
+    own->m_opening = true;
+    QAccessibleStateChangeEvent opened(own, activated);
+    QAccessible::updateAccessibility(&opened);
+    own->m_opening = false;
+    // With nothing in it highlighted, the menu has the keyboard: a screen
+    // reader that took the window in front for itself (as a key is pressed)
+    // hears the menu from this.
+    if (!menu->activeAction()) {
+        QAccessibleEvent focus(menu, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
 QAccessibleInterface* AccessibleMenu::parent() const
 {
     if (QAction* item = openingItem(menu())) {

@@ -1,6 +1,7 @@
 #include "menus/setpopup/ClipSetPopupMenu.h"
 
 #include "app/tray/ClipNumbering.h"
+#include "foundation/accessibility/AccessibleMenu.h"
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
@@ -253,6 +254,8 @@ void ClipSetPopupMenu::popUp(const QPoint& at)
     m_eventMonitor->start();
     m_ended = false;
     m_menu->popup(at);
+    // Said by its name as it opens; nothing in it is highlighted yet.
+    AccessibleMenu::tellOpened(m_menu.get());
     holdInputWhileShown(m_menu.get(), "Menu");
     QTimer::singleShot(kHeadingIconDelayMs, this, &ClipSetPopupMenu::addChildWindow);
 }

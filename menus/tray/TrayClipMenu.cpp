@@ -2,6 +2,7 @@
 
 #include "app/tray/MenuTags.h"
 #include "app/tray/ScrollingMenuStyle.h"
+#include "foundation/accessibility/AccessibleMenu.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/preview/Preview.h"
 #include "menus/preview/PreviewPanel.h"
@@ -322,6 +323,13 @@ bool TrayClipMenu::event(QEvent* event)
             filter->takeFocus();
             return handled;
         }
+    }
+    if (event->type() == QEvent::Show) {
+        // Said by its name as it opens, before the filter row that takes
+        // the keyboard.
+        const bool handled = QMenu::event(event);
+        AccessibleMenu::tellOpened(this);
+        return handled;
     }
     return QMenu::event(event);
 }
