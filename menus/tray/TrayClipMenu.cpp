@@ -391,6 +391,14 @@ void TrayClipMenu::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // With no clip to choose, Return leaves the keyboard in the filter row
+    // and the menu open: the menu would highlight its first item, and take
+    // the keyboard from the row.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !activeAction() &&
+        filter && filter->isVisible() && filter->queryField()->hasFocus()) {
+        event->accept();
+        return;
+    }
     // Choosing a clip row from the keyboard is a click on it; the Menu key
     // opens its context submenu.
     if (TrayClipRow::handleRowKey(this, event)) {

@@ -220,8 +220,9 @@ TEST_F(StatusMenu, FromTheFilterRowDownAndUpReachTheRowsUnderIt)
 
 // While a query narrows the menu, its first match shows highlighted, the
 // field keeps the keyboard and nothing is the menu's highlighted item; Return
-// in the field pastes that match. A query that matches nothing leaves the
-// menu open and pastes nothing.
+// in the field pastes that match. A query that matches nothing, or none,
+// leaves the menu open, the keyboard in the field and nothing highlighted,
+// and pastes nothing.
 TEST_F(StatusMenu, ReturnInTheFilterPastesTheFirstMatchShownHighlighted)
 {
     struct Case {
@@ -229,7 +230,7 @@ TEST_F(StatusMenu, ReturnInTheFilterPastesTheFirstMatchShownHighlighted)
         const char* pasted;
     };
     const Case cases[] = {
-        {"b", "banana"}, {"berry", "blueberry"}, {"an", "banana"}, {"zz", nullptr}};
+        {"b", "banana"}, {"berry", "blueberry"}, {"an", "banana"}, {"zz", nullptr}, {"", nullptr}};
     const QStringList texts{QStringLiteral("apple"), QStringLiteral("banana"),
                             QStringLiteral("blueberry")};
     for (const Case& c : cases) {
@@ -258,8 +259,12 @@ TEST_F(StatusMenu, ReturnInTheFilterPastesTheFirstMatchShownHighlighted)
 
         QTest::keyClick(field, Qt::Key_Return);
         if (!c.pasted) {
+            // Nothing to choose: the keyboard stays in the field, nothing
+            // highlighted, the menu open.
             EXPECT_TRUE(menu->isVisible());
             EXPECT_TRUE(kit.calls.filter(QStringLiteral("queuePaste")).isEmpty());
+            EXPECT_TRUE(field->hasFocus());
+            EXPECT_EQ(menu->activeAction(), nullptr);
             continue;
         }
         EXPECT_FALSE(menu->isVisible());
