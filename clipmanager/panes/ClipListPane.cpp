@@ -10,6 +10,7 @@
 #include "clipmanager/panes/PlainClipList.h"
 #include "foundation/accessibility/MatchCountNotice.h"
 #include "foundation/accessibility/NamedClearButton.h"
+#include "foundation/controls/ReturnPressesButton.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/actions/SortMenuActions.h"
@@ -35,6 +36,7 @@ QToolButton* makeButton(const QString& name, const QString& text, const QString&
     // A screen reader says what the button does, not its sign.
     button->setAccessibleName(tip);
     button->setAutoRaise(true);
+    pressOnReturn(button);
     return button;
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/controls/GradientView.h"
 #include "foundation/controls/HeaderView.h"
 #include "foundation/controls/PaintedButton.h"
+#include "foundation/controls/ReturnPressesButton.h"
 #include "foundation/controls/RoundedRectView.h"
 #include "foundation/controls/SplitView.h"
 
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -129,4 +131,32 @@ TEST(SmallViewsTest, CopyToArchiveViewTakesFocusAndTracksTheMouse)
     EXPECT_TRUE(view.hasMouseTracking());
     view.setTitle(QStringLiteral("Archive"));
     EXPECT_EQ(view.title().value(), QStringLiteral("Archive"));
+}
+
+// Return and Enter press a button that has the keyboard, as Space does;
+// Return with a modifier, or on a disabled button, presses nothing.
+TEST(SmallViewsTest, ReturnPressesAButtonAsSpaceDoes)
+{
+    QWidget window;
+    auto* button = new QToolButton(&window);
+    pressOnReturn(button);
+    int presses = 0;
+    QObject::connect(button, &QToolButton::clicked, [&] { ++presses; });
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool enabled;
+        int pressed;
+    } cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, true, 1},  {Qt::Key_Enter, Qt::KeypadModifier, true, 1},
+        {Qt::Key_Space, Qt::NoModifier, true, 1},   {Qt::Key_Return, Qt::ControlModifier, true, 0},
+        {Qt::Key_Return, Qt::NoModifier, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        button->setEnabled(c.enabled);
+        presses = 0;
+        QTest::keyClick(button, c.key, c.modifiers);
+        EXPECT_EQ(presses, c.pressed);
+    }
 }
