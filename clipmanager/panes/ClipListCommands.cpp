@@ -25,22 +25,22 @@ void ClipListCommands::showAlert(const QString& message) const
     Q_EMIT m_state.alertRequested(message);
 }
 
-void ClipListCommands::createClip(const QString& title)
+bool ClipListCommands::createClip(const QString& title)
 {
     ClipManagerModel& container = m_state.container();
     if (container.count() == 0) {
         showAlert(QStringLiteral(
             "Cannot create a new Clip without any Clip Set. First Create a new Clip Set."));
-        return;
+        return false;
     }
     if (title.isEmpty()) {
         showAlert(QStringLiteral("Cannot create a new Clip without any text."));
-        return;
+        return false;
     }
     const int index = m_state.selectedSetIndex();
     if (index < 0) {
         showAlert(QStringLiteral("Choose a Clip Set for the new Clip first."));
-        return;
+        return false;
     }
     const ManagerClipSet& set = container.at(index);
     const QString setName = set.clipSetName;
@@ -58,6 +58,7 @@ void ClipListCommands::createClip(const QString& title)
     dictionary.insert(QString(ClipboardType::String), title.toUtf8());
     store.addNewClip(setName, dictionary, title);
     Q_EMIT m_services.guiUpdates.clipCreatedInClipList();
+    return true;
 }
 
 void ClipListCommands::deleteClip()

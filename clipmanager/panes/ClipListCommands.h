@@ -20,8 +20,9 @@ public:
     // A text clip holding the title as RTF and plain text, on top of the
     // selected set; when the set holds "ClipsLimit" clips or more, its
     // oldest is deleted first. Every window reloads and selects its first
-    // clip (clipCreatedInClipList).
-    void createClip(const QString& title);
+    // clip (clipCreatedInClipList). False when no clip was made (the user
+    // is told why).
+    bool createClip(const QString& title);
     // Deletes the selected clip of the selected set; the clip above it is
     // selected next, else the one below, else "Sample Clip".
     void deleteClip();

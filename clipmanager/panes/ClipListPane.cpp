@@ -10,6 +10,7 @@
 #include "clipmanager/panes/PlainClipList.h"
 #include "foundation/accessibility/MatchCountNotice.h"
 #include "foundation/accessibility/NamedClearButton.h"
+#include "foundation/accessibility/SpokenNotice.h"
 #include "foundation/controls/ReturnPressesButton.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -131,8 +132,14 @@ ClipListPane::ClipListPane(PlainClipList* list, ClipManagerState& state, ClipLis
     footer->addWidget(m_right);
     layout->addLayout(footer);
 
-    connect(m_new, &QToolButton::clicked, this,
-            [this] { m_commands.createClip(QStringLiteral("New Clip")); });
+    connect(m_new, &QToolButton::clicked, m_list, &PlainClipList::newClip);
+    // A screen reader hears the clip made: the keyboard stays on the button,
+    // where it heard only the key pressed.
+    auto* made = new SpokenNotice(SpokenNotice::Seen::ByScreenReadersOnly, this);
+    made->setObjectName(QStringLiteral("NewClipNotice"));
+    connect(list, &PlainClipList::newClipMade, made, [made](const QString& setName) {
+        made->say(QStringLiteral("New Clip added to %1").arg(setName));
+    });
     connect(m_delete, &QToolButton::clicked, this, [this] { m_commands.deleteClip(); });
     connect(m_ai, &QToolButton::clicked, this, [this] {
         if (m_hooks.showAIWindow)
@@ -158,7 +165,7 @@ ClipListPane::ClipListPane(PlainClipList* list, ClipManagerState& state, ClipLis
                     return;
                 switch (command) {
                 case ClipListCommand::newClip:
-                    m_commands.createClip(QStringLiteral("New Clip"));
+                    m_list->newClip();
                     break;
                 case ClipListCommand::deleteClip:
                     m_commands.deleteClip();

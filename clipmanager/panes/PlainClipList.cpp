@@ -91,10 +91,24 @@ void PlainClipList::rowChosen(const QModelIndex& current)
 
 void PlainClipList::setSearchText(const QString& text)
 {
+    if (text != m_searchText)
+        m_newClipShown = QDateTime();
     m_searchText = text;
     loadWholeSetForSearch();
     applySearch();
     loadMoreIfAtEnd();
+}
+
+void PlainClipList::newClip()
+{
+    if (!m_commands.createClip(QStringLiteral("New Clip")))
+        return;
+    if (m_state.selectedClip()) {
+        m_newClipShown = m_state.selectedClip()->creationDate;
+        showSelection();
+    }
+    if (m_state.selectedClipSet())
+        Q_EMIT newClipMade(m_state.selectedClipSet()->clipSetName);
 }
 
 void PlainClipList::loadWholeSetForSearch()
@@ -115,7 +129,8 @@ void PlainClipList::applySearch()
     const int rows = m_model->rowCount();
     for (int row = 0; row < rows; ++row) {
         const ManagerClip* clip = m_model->clipAt(row);
-        const bool hidden = clip && !clipMatchesSearch(*clip, m_searchText);
+        const bool hidden = clip && !clipMatchesSearch(*clip, m_searchText) &&
+                            !(m_newClipShown.isValid() && clip->creationDate == m_newClipShown);
         if (isRowHidden(row) != hidden)
             setRowHidden(row, hidden);
     }
@@ -221,8 +236,7 @@ QMenu* PlainClipList::makeMenu(int row, QWidget* parent)
     const QString shown = clip ? m_model->index(row).data().toString() : QString();
     menu->setAccessibleName(shown.isEmpty() ? QStringLiteral("Clip")
                                             : QStringLiteral("Clip ") + shown);
-    menu->addAction(QStringLiteral("New Clip"), this,
-                    [this] { m_commands.createClip(QStringLiteral("New Clip")); });
+    menu->addAction(QStringLiteral("New Clip"), this, [this] { newClip(); });
     menu->addAction(QStringLiteral("Delete"), this, [this] { m_commands.deleteClip(); });
     if (clip && addActions) {
         menu->addSeparator();

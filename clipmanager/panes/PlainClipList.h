@@ -2,6 +2,8 @@
 
 #include "foundation/controls/SearchableListView.h"
 
+#include <QDateTime>
+
 #include <functional>
 
 class ClipManagerActions;
@@ -39,6 +41,10 @@ public:
     void loadMoreIfAtEnd();
     void setSearchText(const QString& text);
     QString searchText() const { return m_searchText; }
+    // "New Clip" in the selected set. The clip then chosen stays listed
+    // while the search is what it was, even when the search doesn't find
+    // it: the user is about to edit it.
+    void newClip();
 
     // The data a drag of the clip carries: this window's mark and one
     // representation for other programs (RTF, plain text, a PNG picture or
@@ -51,6 +57,8 @@ public:
 
 Q_SIGNALS:
     void loadingChanged(bool loading);
+    // "New Clip" made a clip in the named set.
+    void newClipMade(const QString& setName);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -72,6 +80,9 @@ private:
     ClipDropMove& m_drops;
     ClipListModel* m_model;
     QString m_searchText;
+    // The creation date of the clip "New Clip" chose, listed whatever the
+    // search until the search changes; invalid: none.
+    QDateTime m_newClipShown;
     bool m_following = false;
     bool m_loadingMore = false;
 };

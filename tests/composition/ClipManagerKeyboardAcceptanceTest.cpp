@@ -260,6 +260,46 @@ TEST_F(ClipManagerKeyboardAcceptanceTest, ASearchSaysItsCountAndTheListTheRowsIt
     EXPECT_TRUE(app.terminate());
 }
 
+// A clip made while a search is typed stays listed, chosen, while the
+// search is what it was (it went from the list at once); the search typed
+// on hides it again.
+TEST_F(ClipManagerKeyboardAcceptanceTest, AClipMadeWhileSearchingStaysListedUntilTheSearchChanges)
+{
+    TessarineProcess app;
+    ASSERT_TRUE(startWithTheManager(app));
+    AccessibleWidgets widgets(app);
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("History*")));
+    ASSERT_TRUE(widgets.act(QStringLiteral("text"), QStringLiteral("Search clips"),
+                            QStringLiteral("SetFocus")));
+    pressKeys({"h", "a", "r", "b"});
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return widgets.rowsBeside(QStringLiteral("harbour lantern")) ==
+                   QStringList{QStringLiteral("harbour lantern")};
+        },
+        10000));
+    ASSERT_TRUE(widgets.act(QStringLiteral("push button"), QStringLiteral("New Clip"),
+                            QStringLiteral("Press")));
+    EXPECT_TRUE(widgets.waitForState(QStringLiteral("list item"), QStringLiteral("New Clip"),
+                                     QStringLiteral("selected"), 10000))
+        << widgets.dump().toStdString();
+    QStringList rows = widgets.rowsBeside(QStringLiteral("harbour lantern"));
+    rows.sort();
+    EXPECT_EQ(rows.join(u'|').toStdString(), "New Clip|harbour lantern");
+
+    ASSERT_TRUE(widgets.act(QStringLiteral("text"), QStringLiteral("Search clips"),
+                            QStringLiteral("SetFocus")));
+    pressKeys({"o"});
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return widgets.rowsBeside(QStringLiteral("harbour lantern")) ==
+                   QStringList{QStringLiteral("harbour lantern")};
+        },
+        10000))
+        << widgets.rowsBeside(QStringLiteral("harbour lantern")).join(u'|').toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
 // Tab reaches the window's toolbar buttons, and every control of the
 // formatting bar in the order they show, then the clip's text; Ctrl+B,
 // Ctrl+I and Ctrl+U there style the selection (the bar follows), and

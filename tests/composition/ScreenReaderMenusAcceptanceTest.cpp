@@ -12,10 +12,14 @@
 #include "Tools.h"
 #include "tests/platform/keyboard/GtkEntry.h"
 
+#include "foundation/vocabulary/HotKeyIDs.h"
+#include "platform/keyboard/KeyCombo.h"
 #include "store/controller/ClipStore.h"
 #include "store/model/ClipData.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +58,21 @@ protected:
     static void press(const char* key)
     {
         xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+    }
+
+    // Gives the button the keyboard and waits until Orca has said it, as a
+    // user waits to hear where the keyboard is before pressing a key: Orca
+    // drops what it would say of the keys pressed while it is still busy
+    // with a window just opened. What it said is read.
+    ::testing::AssertionResult focusButton(const AccessibleWidgets& widgets, const QString& name)
+    {
+        if (!widgets.act(QStringLiteral("push button"), name, QStringLiteral("SetFocus")))
+            return ::testing::AssertionFailure() << "no button " << name.toStdString();
+        const QString said = name + QStringLiteral(" push button");
+        const QStringList heard = reader.heardUntil(said, kSpeechMs);
+        if (utteranceOf(heard, said) < 0)
+            return ::testing::AssertionFailure() << "Orca said: " << heard.join(u'|').toStdString();
+        return ::testing::AssertionSuccess();
     }
 
     ScreenReader reader;
@@ -118,5 +137,99 @@ TEST_F(ScreenReaderMenusAcceptanceTest, TheClipSetMenusAreSaidByNameAndTheirHead
         press("Escape");
         ASSERT_TRUE(waitFor([&] { return widgets.menus().isEmpty(); }, 5000));
     }
+    EXPECT_TRUE(app.terminate());
+}
+
+// The tray's History menu (Super+H here) is said by its name as it opens,
+// before its filter field that takes the keyboard; Return in the empty
+// field, with no clip to choose, leaves the keyboard there and the menu
+// open. Return highlighted the menu's first item ("Tessarine collapsed") and
+// the keys went on to the menu.
+TEST_F(ScreenReaderMenusAcceptanceTest, TheTrayMenuIsSaidByNameAndReturnWithNothingChosenKeepsTheFilter)
+{
+    QVariantMap settings = returningUser();
+    settings.insert(QString(HotKeyID::TessarineOpenMenuLocKey),
+                    KeyCombo::make(4, CarbonControlKey)->archived());
+    writeSettings(settings);
+    changeProgramStore([](ClipStore& store) {
+        for (const char* text : {"harbour lantern", "copper meadow"})
+            store.addClip(textCopy(QString::fromLatin1(text), QStringLiteral("History")));
+    });
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    const std::unique_ptr<GtkEntry> entry = GtkEntry::heardByScreenReader();
+    ASSERT_TRUE(entry->waitUntilReady());
+    const QString field = QStringLiteral("Type to find clip or emoji");
+
+    reader.newlySpoken();
+    press("super+h");
+    ASSERT_TRUE(waitFor([&] { return !widgets.menus().isEmpty(); }, 15000));
+    const QStringList opening = reader.heardUntil(field, kSpeechMs);
+    const qsizetype menuSaid = utteranceOf(opening, QStringLiteral("Tessarine"), true);
+    EXPECT_GE(menuSaid, 0) << "Orca said: " << opening.join(u'|').toStdString();
+    EXPECT_LT(menuSaid, utteranceOf(opening, field))
+        << "Orca said: " << opening.join(u'|').toStdString();
+
+    const QList<QStringList> returned = keyBlocks(widgets.walk({QStringLiteral("Return")}));
+    EXPECT_EQ(linesOf(returned.value(0), QStringLiteral("focused")).join(u'\n').toStdString(),
+              "text | Type to find clip or emoji")
+        << returned.value(0).join(u'\n').toStdString();
+    EXPECT_FALSE(widgets.menus().isEmpty()) << "Return closed the menu";
+    // What Orca said for Return, up to its echo of the next key typed.
+    press("k");
+    QStringList afterReturn;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            afterReturn << reader.newlySpoken();
+            return std::any_of(afterReturn.cbegin(), afterReturn.cend(),
+                               [](const QString& said) { return said.trimmed() == "k"; });
+        },
+        kSpeechMs))
+        << "Orca said: " << afterReturn.join(u'|').toStdString();
+    EXPECT_LT(utteranceOf(afterReturn, QStringLiteral("collapsed")), 0)
+        << "Orca said: " << afterReturn.join(u'|').toStdString();
+    EXPECT_EQ(widgets.run({QStringLiteral("text"), QStringLiteral("text"), field})
+                  .out.trimmed()
+                  .toStdString(),
+              "k");
+
+    press("Escape");
+    EXPECT_TRUE(waitFor([&] { return widgets.menus().isEmpty(); }, 5000));
+    EXPECT_TRUE(app.terminate());
+}
+
+// In the clip manager, Return presses the New Clip and New Clip Set buttons
+// as Space does, and a screen reader hears the clip made: Return did
+// nothing, and Space said only "space".
+TEST_F(ScreenReaderMenusAcceptanceTest, TheClipManagersNewButtonsTakeReturnAndTheNewClipIsSaid)
+{
+    writeSettings(returningUser());
+    changeProgramStore([](ClipStore& store) {
+        store.addClip(textCopy(QStringLiteral("harbour lantern"), QStringLiteral("History")));
+        storeSet(store, QStringLiteral("Recipes"), {QStringLiteral("copper meadow")});
+    });
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    ASSERT_TRUE(openClipManager(app).has_value());
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("Recipes*")));
+
+    ASSERT_TRUE(focusButton(widgets, QStringLiteral("New Clip")));
+    press("Return");
+    EXPECT_TRUE(widgets.waitForState(QStringLiteral("list item"), QStringLiteral("New Clip"),
+                                     QStringLiteral("selected"), 10000))
+        << widgets.dump().toStdString();
+    const QStringList made = reader.heardUntil(QStringLiteral("New Clip added"), kSpeechMs);
+    EXPECT_GE(utteranceOf(made, QStringLiteral("New Clip added to Recipes")), 0)
+        << "Orca said: " << made.join(u'|').toStdString();
+    // The keyboard stays on the button.
+    EXPECT_TRUE(widgets.describe(QStringLiteral("push button"), QStringLiteral("New Clip"))
+                    .contains(QLatin1String("focused")));
+
+    ASSERT_TRUE(focusButton(widgets, QStringLiteral("New Clip Set")));
+    const QList<QStringList> named = keyBlocks(widgets.walk({QStringLiteral("Return")}));
+    EXPECT_EQ(lastFocus(named.value(0)).toStdString(), "text | Clip set name")
+        << named.value(0).join(u'\n').toStdString();
     EXPECT_TRUE(app.terminate());
 }
