@@ -1,5 +1,7 @@
 #include "clipmanager/editor/FormattingBar.h"
 
+#include "foundation/controls/WholeNumberValidator.h"
+
 #include <QAccessible>
 #include <QColorDialog>
 #include <QComboBox>
@@ -12,6 +14,10 @@
 #include <QToolButton>
 
 namespace {
+
+// The sizes the size box takes, in points.
+constexpr int kSmallestPoints = 1;
+constexpr int kLargestPoints = 400;
 
 constexpr Qt::Alignment kAlignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight,
                                          Qt::AlignJustify};
@@ -73,6 +79,9 @@ FormattingBar::FormattingBar(QTextEdit* textView, QWidget* parent)
     m_size->setFocusPolicy(Qt::StrongFocus);
     for (const int points : {9, 10, 11, 12, 13, 14, 16, 18, 20, 24, 28, 36, 48, 64})
         m_size->addItem(QString::number(points));
+    // Whole points the text takes, and nothing else: letters typed there
+    // are refused.
+    m_size->setValidator(new WholeNumberValidator(kSmallestPoints, kLargestPoints, m_size));
     m_size->setMaximumWidth(60);
 
     // Made after the size box's field, which stands with its box in the Tab
@@ -135,7 +144,7 @@ FormattingBar::FormattingBar(QTextEdit* textView, QWidget* parent)
     connect(m_size, &QComboBox::textActivated, this, [this](const QString& text) {
         bool ok = false;
         const double points = text.toDouble(&ok);
-        if (!ok || points < 1 || points > 400)
+        if (!ok || points < kSmallestPoints || points > kLargestPoints)
             return;
         QTextCharFormat format;
         format.setFontPointSize(points);

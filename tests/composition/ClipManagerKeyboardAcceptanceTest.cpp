@@ -300,6 +300,31 @@ TEST_F(ClipManagerKeyboardAcceptanceTest, AClipMadeWhileSearchingStaysListedUnti
     EXPECT_TRUE(app.terminate());
 }
 
+// The formatting bar's Size box takes whole numbers only: letters typed
+// there are refused.
+TEST_F(ClipManagerKeyboardAcceptanceTest, TheSizeBoxTakesWholeNumbersOnly)
+{
+    TessarineProcess app;
+    ASSERT_TRUE(startWithTheManager(app));
+    AccessibleWidgets widgets(app);
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("Recipes*")));
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("copper meadow")));
+    ASSERT_TRUE(widgets.act(QStringLiteral("combo box"), QStringLiteral("Size"),
+                            QStringLiteral("SetFocus")));
+    ASSERT_TRUE(widgets.waitForState(QStringLiteral("combo box"), QStringLiteral("Size"),
+                                     QStringLiteral("focused"), 10000))
+        << widgets.dump().toStdString();
+    pressKeys({"ctrl+a", "BackSpace", "a", "1", "b", "6", "c"});
+    const auto shown = [&] {
+        return widgets
+            .run({QStringLiteral("text"), QStringLiteral("combo box"), QStringLiteral("Size")})
+            .out.trimmed();
+    };
+    EXPECT_TRUE(waitFor([&] { return shown() == QLatin1String("16"); }, 5000))
+        << shown().toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
 // Tab reaches the window's toolbar buttons, and every control of the
 // formatting bar in the order they show, then the clip's text; Ctrl+B,
 // Ctrl+I and Ctrl+U there style the selection (the bar follows), and
