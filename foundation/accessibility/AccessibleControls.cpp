@@ -16,7 +16,33 @@
 
 namespace {
 
-QAccessibleInterface* controlInterface(const QString&, QObject* object)
+// A plain widget: a frame while it is a window (a dialog's, for a dialog), as
+// any program's window is, else a filler. The toolkit makes every plain
+// widget a "filler", the preferences, the emoji picker and the clip
+// browser too. Its role is asked as it is: a widget made without a parent
+// is a window until it is placed in another one.
+class PlainWidget : public QAccessibleWidget {
+public:
+    explicit PlainWidget(QWidget* widget) : QAccessibleWidget(widget) {}
+
+    QAccessible::Role role() const override
+    {
+        if (widget()->isWindow()) {
+            switch (widget()->windowType()) {
+            case Qt::Window:
+            case Qt::Tool:
+                return QAccessible::Window;
+            case Qt::Dialog:
+                return QAccessible::Dialog;
+            default:
+                break;
+            }
+        }
+        return QAccessible::Client;
+    }
+};
+
+QAccessibleInterface* controlInterface(const QString& className, QObject* object)
 {
     if (auto* notice = qobject_cast<SpokenNotice*>(object))
         return new AccessibleNotice(notice);
@@ -32,6 +58,11 @@ QAccessibleInterface* controlInterface(const QString&, QObject* object)
     // knows as "unknown": it is the separator between the two sides.
     if (auto* divider = qobject_cast<QSplitterHandle*>(object))
         return new QAccessibleWidget(divider, QAccessible::Separator);
+    // Asked once the widget's own classes gave no interface: a widget
+    // nothing else describes.
+    if (auto* plain = qobject_cast<QWidget*>(object);
+        plain && className == QLatin1String("QWidget"))
+        return new PlainWidget(plain);
     return nullptr;
 }
 

@@ -391,3 +391,52 @@ TEST_F(AccessibilityAcceptanceTest, AnEmojiSearchSaysItsCountAndItsEmoji)
         << walked.join(u'\n').toStdString();
     EXPECT_TRUE(app.terminate());
 }
+
+// The preferences, the emoji picker and the clip browser are frames on the
+// bus, named by their titles, as any program's window: they were nameless
+// "fillers" to a screen reader's list of windows.
+TEST_F(AccessibilityAcceptanceTest, ThePreferencesEmojiAndClipBrowserWindowsAreFrames)
+{
+    QVariantMap settings = withEmojiOnSuperShiftE(returningUser());
+    settings.insert(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Right"));
+    settings.insert(QString(DefaultsKey::CBCloseBrowser), false);
+    writeSettings(settings);
+    changeProgramStore([](ClipStore& store) {
+        store.addClip(textCopy(QStringLiteral("harbour lantern"), QStringLiteral("History")));
+    });
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    // The role of each window the program shows, "role | title" each.
+    const auto windows = [&] {
+        QStringList found;
+        for (const QString& line : widgets.dump().split(u'\n')) {
+            if (line.startsWith(QLatin1String("  ")) && !line.startsWith(QLatin1String("   ")) &&
+                !line.endsWith(QLatin1String("(hidden)")))
+                found << line.trimmed();
+        }
+        return found;
+    };
+    const auto shows = [&](const QString& window) {
+        QStringList found;
+        const bool shown = waitFor(
+            [&] {
+                found = windows();
+                return found.contains(window);
+            },
+            20000);
+        return shown ? ::testing::AssertionSuccess()
+                     : ::testing::AssertionFailure() << found.join(u'\n').toStdString();
+    };
+
+    ASSERT_TRUE(openPreferencesByKeyboard(app, widgets)) << widgets.dump().toStdString();
+    EXPECT_TRUE(shows(QStringLiteral("frame | Tessarine Preferences - System")));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")});
+    xdotool({QStringLiteral("key"), QStringLiteral("super+shift+e")});
+    EXPECT_TRUE(shows(QStringLiteral("frame | Emoji")));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    xdotool({QStringLiteral("key"), QStringLiteral("super+b")});
+    EXPECT_TRUE(shows(QStringLiteral("frame | Clip Browser")));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(app.terminate());
+}

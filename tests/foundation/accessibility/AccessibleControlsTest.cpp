@@ -208,3 +208,19 @@ TEST_F(AccessibleControlsTest, AMenuAndItsSearchFieldAreNotFocusedTogether)
     EXPECT_FALSE(of(field)->state().focused);
     menu.hide();
 }
+
+// A window made of a plain widget is a frame, named by its title (a dialog
+// of one, a dialog); a plain widget inside one stays what it was.
+TEST_F(AccessibleControlsTest, PlainWindowsAreFrames)
+{
+    QWidget window(nullptr, Qt::Window);
+    window.setWindowTitle(QStringLiteral("Tessarine Preferences - General"));
+    QWidget tool(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    QWidget dialog(nullptr, Qt::Dialog);
+    auto* inside = new QWidget(&window);
+    EXPECT_EQ(of(&window)->role(), QAccessible::Window);
+    EXPECT_EQ(of(&window)->text(QAccessible::Name), window.windowTitle());
+    EXPECT_EQ(of(&tool)->role(), QAccessible::Window);
+    EXPECT_EQ(of(&dialog)->role(), QAccessible::Dialog);
+    EXPECT_EQ(of(inside)->role(), QAccessible::Client);
+}
