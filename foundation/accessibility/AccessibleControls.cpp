@@ -4,6 +4,7 @@
 #include "foundation/accessibility/AccessibleComboBox.h"
 #include "foundation/accessibility/AccessibleNotice.h"
 #include "foundation/accessibility/AccessibleShownRows.h"
+#include "foundation/accessibility/AccessibleTabBar.h"
 #include "foundation/accessibility/AccessibleToggleButton.h"
 #include "foundation/accessibility/SpokenNotice.h"
 #include "foundation/controls/CheckListTable.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QTabBar>
 
 namespace {
 
@@ -54,6 +56,8 @@ QAccessibleInterface* controlInterface(const QString& className, QObject* object
         return new AccessibleCheckList(table);
     if (auto* list = qobject_cast<SearchableListView*>(object))
         return new AccessibleShownRows(list);
+    if (auto* bar = qobject_cast<QTabBar*>(object))
+        return new AccessibleTabBar(bar);
     // The toolkit makes a split view's divider a "grip", which the bus only
     // knows as "unknown": it is the separator between the two sides.
     if (auto* divider = qobject_cast<QSplitterHandle*>(object))

@@ -2,6 +2,7 @@
 
 #include "app/windows/FileDialogFolderChooser.h"
 #include "app/windows/GuiUpdateRequests.h"
+#include "foundation/accessibility/FocusedTab.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
 #include "preferences/advanced/BackupProgressView.h"
@@ -52,6 +53,10 @@ AdvancedPane::AdvancedPane(const AdvancedPaneServices& services, QWidget* parent
     column->addWidget(m_header);
     m_tabView = new QTabWidget(this);
     m_tabView->setObjectName(QStringLiteral("tabView"));
+    // A screen reader names the tab list after the pane, and says the tab it
+    // reaches as the keyboard comes to the list.
+    m_tabView->setAccessibleName(QStringLiteral("Advanced"));
+    tellCurrentTabOnFocus(m_tabView->tabBar());
     column->addWidget(m_tabView);
 
     m_actions = new ResetAndLimitsActions(m_services, this);

@@ -1,5 +1,6 @@
 #include "preferences/general/GeneralPane.h"
 
+#include "foundation/accessibility/FocusedTab.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
 #include "preferences/controls/ClipCountValidator.h"
@@ -73,6 +74,10 @@ void GeneralPane::buildTabs()
 {
     m_tabs.tabView = new QTabWidget(this);
     m_tabs.tabView->setObjectName(QStringLiteral("tabView"));
+    // A screen reader names the tab list after the pane, and says the tab it
+    // reaches as the keyboard comes to the list.
+    m_tabs.tabView->setAccessibleName(QStringLiteral("General"));
+    tellCurrentTabOnFocus(m_tabs.tabView->tabBar());
     QVBoxLayout** columns[GeneralTabs::Count] = {
         &m_tabs.clips, &m_tabs.clipBrowser, &m_tabs.clipTypes, &m_tabs.menu,
         &m_tabs.sound, &m_tabs.emoji,       &m_tabs.triggers};

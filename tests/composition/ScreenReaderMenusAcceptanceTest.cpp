@@ -233,3 +233,33 @@ TEST_F(ScreenReaderMenusAcceptanceTest, TheClipManagersNewButtonsTakeReturnAndTh
         << named.value(0).join(u'\n').toStdString();
     EXPECT_TRUE(app.terminate());
 }
+
+// The General pane's sections are a tab list named "General"; Tab into it
+// says the section the keyboard is on. It was named after its current tab,
+// and said as "Clips page tab list".
+TEST_F(ScreenReaderMenusAcceptanceTest, TheGeneralPanesSectionsAreSaidByTheTabTheKeyboardIsOn)
+{
+    writeSettings(returningUser());
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    ASSERT_TRUE(openPreferencesByKeyboard(app, widgets)) << widgets.dump().toStdString();
+    ASSERT_TRUE(widgets.click(QStringLiteral("page tab"), QStringLiteral("General")));
+    EXPECT_FALSE(
+        widgets.describe(QStringLiteral("page tab list"), QStringLiteral("General")).isEmpty())
+        << widgets.dump().toStdString();
+    // From the pane's last button before its sections.
+    ASSERT_TRUE(focusButton(widgets, QStringLiteral("Help")));
+    const QList<QStringList> tab = keyBlocks(widgets.walk({QStringLiteral("Tab")}));
+    EXPECT_EQ(lastFocus(tab.value(0)).toStdString(), "page tab | Clips")
+        << tab.value(0).join(u'\n').toStdString();
+    const QStringList heard = reader.heardUntil(QStringLiteral("Clips page tab"), kSpeechMs);
+    const QString said = heard.filter(QStringLiteral("Clips page tab")).value(0);
+    EXPECT_FALSE(said.isEmpty() || said.contains(QLatin1String("page tab list")))
+        << "Orca said: " << heard.join(u'|').toStdString();
+    // Right goes on to the next section, said as it is reached.
+    const QList<QStringList> right = keyBlocks(widgets.walk({QStringLiteral("Right")}));
+    EXPECT_EQ(lastFocus(right.value(0)).toStdString(), "page tab | Clip Browser")
+        << right.value(0).join(u'\n').toStdString();
+    EXPECT_TRUE(app.terminate());
+}

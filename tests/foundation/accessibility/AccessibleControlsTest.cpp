@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -223,4 +225,56 @@ TEST_F(AccessibleControlsTest, PlainWindowsAreFrames)
     EXPECT_EQ(of(&tool)->role(), QAccessible::Window);
     EXPECT_EQ(of(&dialog)->role(), QAccessible::Dialog);
     EXPECT_EQ(of(inside)->role(), QAccessible::Client);
+}
+
+// A tab list is named by the name given to it or to its tab widget, not by
+// its current tab; its tabs are named by their texts, the current one
+// selected, and focused while the bar has the keyboard; "Press" makes a tab
+// the current one.
+TEST_F(AccessibleControlsTest, ATabListIsNamedByItsOwnNameAndHoldsItsTabs)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* field = new QLineEdit;
+    auto* tabs = new QTabWidget;
+    column->addWidget(field);
+    column->addWidget(tabs);
+    tabs->setAccessibleName(QStringLiteral("General"));
+    for (const char* title : {"&Clips", "Clip Browser", "Emoji"})
+        tabs->addTab(new QWidget, QString::fromLatin1(title));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QAccessibleInterface* list = of(tabs->tabBar());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->role(), QAccessible::PageTabList);
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("General"));
+    QStringList names;
+    for (int i = 0; i < tabs->count(); ++i) {
+        QAccessibleInterface* tab = list->child(i);
+        ASSERT_TRUE(tab);
+        EXPECT_EQ(tab->role(), QAccessible::PageTab);
+        EXPECT_EQ(tab->parent(), list);
+        EXPECT_EQ(list->indexOfChild(tab), i);
+        EXPECT_EQ(bool(tab->state().selected), i == 0);
+        EXPECT_EQ(tab->rect().center(),
+                  tabs->tabBar()->mapToGlobal(tabs->tabBar()->tabRect(i).center()));
+        names << tab->text(QAccessible::Name);
+    }
+    EXPECT_EQ(names, (QStringList{"Clips", "Clip Browser", "Emoji"}));
+    EXPECT_FALSE(list->child(0)->state().focused);
+    tabs->tabBar()->setFocus();
+    ASSERT_TRUE(waitFor([&] { return tabs->tabBar()->hasFocus(); }, 2000));
+    EXPECT_TRUE(list->child(0)->state().focused);
+    EXPECT_EQ(list->focusChild(), list->child(0));
+
+    list->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_TRUE(list->child(2)->state().selected);
+
+    // Unnamed, a list is named after its current tab.
+    QTabWidget unnamed;
+    unnamed.addTab(new QWidget, QStringLiteral("Backup"));
+    EXPECT_EQ(of(unnamed.tabBar())->text(QAccessible::Name), QStringLiteral("Backup"));
 }
