@@ -100,9 +100,9 @@ AlertAnswer MessageBoxPresenter::present(const AlertRequest& request)
     // below a title would be squeezed into a narrow column).
     const bool titled = !request.messageText.isEmpty() && !request.informativeText.isEmpty();
     box->setWindowTitle(titled ? request.messageText : QStringLiteral("Tessarine"));
+    // A screen reader says the message once, with the alert's title, where
+    // the box shows it: given as the box's description too, it is said twice.
     box->setText(request.informativeText.isEmpty() ? request.messageText : request.informativeText);
-    // A screen reader says the message with the alert's title.
-    box->setAccessibleDescription(box->text());
     // The application may have no window of its own in front (it lives in
     // the tray), so the alert asks to stay above the other applications.
     box->setWindowFlag(Qt::WindowStaysOnTopHint, true);

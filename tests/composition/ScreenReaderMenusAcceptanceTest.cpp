@@ -145,7 +145,8 @@ TEST_F(ScreenReaderMenusAcceptanceTest, TheClipSetMenusAreSaidByNameAndTheirHead
 // field, with no clip to choose, leaves the keyboard there and the menu
 // open. Return highlighted the menu's first item ("Tessarine collapsed") and
 // the keys went on to the menu.
-TEST_F(ScreenReaderMenusAcceptanceTest, TheTrayMenuIsSaidByNameAndReturnWithNothingChosenKeepsTheFilter)
+TEST_F(ScreenReaderMenusAcceptanceTest,
+       TheTrayMenuIsSaidByNameAndReturnWithNothingChosenKeepsTheFilter)
 {
     QVariantMap settings = returningUser();
     settings.insert(QString(HotKeyID::TessarineOpenMenuLocKey),
@@ -231,6 +232,34 @@ TEST_F(ScreenReaderMenusAcceptanceTest, TheClipManagersNewButtonsTakeReturnAndTh
     const QList<QStringList> named = keyBlocks(widgets.walk({QStringLiteral("Return")}));
     EXPECT_EQ(lastFocus(named.value(0)).toStdString(), "text | Clip set name")
         << named.value(0).join(u'\n').toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
+// An alert's message is said once, after its title: it was said twice, as
+// the text the alert shows and as its description.
+TEST_F(ScreenReaderMenusAcceptanceTest, AnAlertsMessageIsSaidOnce)
+{
+    writeSettings(returningUser());
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    ASSERT_TRUE(openClipManager(app).has_value());
+    // A new set's name emptied: the alert says a set needs one.
+    ASSERT_TRUE(focusButton(widgets, QStringLiteral("New Clip Set")));
+    const QList<QStringList> named = keyBlocks(widgets.walk({QStringLiteral("space")}));
+    ASSERT_EQ(lastFocus(named.value(0)).toStdString(), "text | Clip set name")
+        << named.value(0).join(u'\n').toStdString();
+    reader.newlySpoken();
+    pressKeys({"ctrl+a", "BackSpace", "Return"});
+    const QString message = QStringLiteral("without any name");
+    ASSERT_FALSE(widgets.waitForAlert(message).isEmpty()) << widgets.dump().toStdString();
+    // Orca says the alert, then the button that has the keyboard.
+    const QStringList heard = reader.heardUntil(QStringLiteral("OK push button"), kSpeechMs);
+    ASSERT_GE(utteranceOf(heard, QStringLiteral("OK push button")), 0)
+        << "Orca said: " << heard.join(u'|').toStdString();
+    EXPECT_EQ(heard.filter(message).size(), 1) << "Orca said: " << heard.join(u'|').toStdString();
+    press("Return");
+    EXPECT_TRUE(widgets.waitForAlert(message, 5000).isEmpty());
     EXPECT_TRUE(app.terminate());
 }
 
