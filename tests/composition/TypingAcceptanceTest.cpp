@@ -20,8 +20,6 @@
 #include "platform/keyboard/KeyCombo.h"
 #include "store/controller/ClipStore.h"
 
-#include <QScopeGuard>
-
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -82,12 +80,33 @@ void typeOnKeyboard(std::initializer_list<unsigned> keys, int gapMs)
     }
 }
 
+// Typed into an editor: the hot key of a menu typed into, if any, then keys
+// at a steady pace, so many times; what the editor should hold after each.
+struct TypingRound {
+    const char* what;
+    const char* opening;
+    QStringList keys;
+    QString expected;
+    int times;
+};
+
+// The trigger "kr" typed at a steady pace, ended by Space, with keys after it.
+TypingRound typedTrigger(int times)
+{
+    return {"a trigger",
+            nullptr,
+            {"a", "space", "k", "r", "space", "b", "c"},
+            "a Kind regards bc",
+            times};
+}
+
 class TypingAcceptanceTest : public ProgramTest {
 protected:
     void TearDown() override
     {
         for (unsigned key : std::set<unsigned>(keysDown()))
             pressKey(key, false);
+        qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
         ProgramTest::TearDown();
     }
 
@@ -117,6 +136,49 @@ protected:
         ASSERT_TRUE(entry.waitUntilReady());
         // Typing begins in the window the user switched to.
         ASSERT_TRUE(waitFor([&] { return isActiveWindowOf(entry.processId()); }, 10000));
+    }
+
+    // Under a screen reader (Orca), which hears the program and a GTK entry
+    // that has the keyboard: the trigger "kr" ended by Space, and Super+H
+    // opens History.
+    static void startUnderScreenReader(ScreenReader& reader, TessarineProcess& app,
+                                       std::unique_ptr<GtkEntry>& entry)
+    {
+        prepareTrigger({{QString(DefaultsKey::TrigrSpaceKey), true},
+                        {QString(HotKeyID::TessarineOpenMenuLocKey),
+                         KeyCombo::make(4, CarbonControlKey)->archived()}});
+        if (HasFatalFailure())
+            return;
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        QString error;
+        ASSERT_TRUE(reader.start(&error)) << error.toStdString();
+        entry = GtkEntry::heardByScreenReader();
+        startWithEntry(app, *entry);
+    }
+
+    // Types each round its times into the emptied entry, and expects what
+    // it should hold each time, once it holds as many characters (or the
+    // wait is over).
+    static void expectRounds(GtkEntry& entry, std::initializer_list<TypingRound> rounds, int waitMs)
+    {
+        for (const TypingRound& round : rounds) {
+            SCOPED_TRACE(round.what);
+            QStringList texts;
+            for (int i = 0; i < round.times; ++i) {
+                ASSERT_TRUE(entry.clear());
+                if (round.opening) {
+                    ASSERT_TRUE(
+                        xdotool({QStringLiteral("key"), QString::fromLatin1(round.opening)}));
+                    pause(1500);
+                }
+                ASSERT_TRUE(xdotool(QStringList{"key", "--delay", "120"} + round.keys));
+                waitFor([&] { return entry.text().size() >= round.expected.size(); }, waitMs);
+                pause(500);
+                texts << entry.text();
+            }
+            EXPECT_EQ(texts, QStringList(round.times, round.expected))
+                << texts.join(QStringLiteral(" | ")).toStdString();
+        }
     }
 };
 
@@ -318,49 +380,19 @@ TEST_F(TypingAcceptanceTest, SuperSetDotNumberPastesTheRowShownWithThatNumber)
 // keys after it after the clip.
 TEST_F(TypingAcceptanceTest, TriggersExpandUnderAScreenReader)
 {
-    // Super+H opens History.
-    prepareTrigger({{QString(DefaultsKey::TrigrSpaceKey), true},
-                    {QString(HotKeyID::TessarineOpenMenuLocKey),
-                     KeyCombo::make(4, CarbonControlKey)->archived()}});
+    ScreenReader reader;
+    TessarineProcess app;
+    std::unique_ptr<GtkEntry> entry;
+    startUnderScreenReader(reader, app, entry);
     if (HasFatalFailure())
         return;
-    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    const auto quiet = qScopeGuard([] { qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"); });
-    ScreenReader reader;
-    QString error;
-    ASSERT_TRUE(reader.start(&error)) << error.toStdString();
-    TessarineProcess app;
-    const std::unique_ptr<GtkEntry> entry = GtkEntry::heardByScreenReader();
-    startWithEntry(app, *entry);
     // A trigger typed at a steady pace; the History menu's filter, then
     // Return: the match is pasted, and what is typed next comes after it.
-    const struct {
-        const char* what;
-        const char* opening; // the hot key of a menu typed into, if any
-        QStringList keys;
-        QString expected;
-        int times;
-    } rounds[] = {
-        {"a trigger", nullptr, {"a", "space", "k", "r", "space", "b", "c"}, "a Kind regards bc", 3},
-        {"the History menu's filter", "super+h", {"k", "i", "n", "Return"}, "Kind regards", 2},
-    };
-    for (const auto& round : rounds) {
-        SCOPED_TRACE(round.what);
-        QStringList texts;
-        for (int i = 0; i < round.times; ++i) {
-            ASSERT_TRUE(entry->clear());
-            if (round.opening) {
-                ASSERT_TRUE(xdotool({QStringLiteral("key"), QString::fromLatin1(round.opening)}));
-                pause(1500);
-            }
-            ASSERT_TRUE(xdotool(QStringList{"key", "--delay", "120"} + round.keys));
-            waitFor([&] { return entry->text() == round.expected; }, 8000);
-            pause(500);
-            texts << entry->text();
-        }
-        EXPECT_EQ(texts, QStringList(round.times, round.expected))
-            << texts.join(QStringLiteral(" | ")).toStdString();
-    }
+    expectRounds(
+        *entry,
+        {typedTrigger(3),
+         {"the History menu's filter", "super+h", {"k", "i", "n", "Return"}, "Kind regards", 2}},
+        8000);
     EXPECT_TRUE(app.terminate());
 }
 
