@@ -143,6 +143,7 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
         // The key comes after the clip, in place of its space, then what
         // the user typed meanwhile.
         target.deliverHeldKey = [this, hold](const MonitoredEvent& event) {
+            hold->typingWaitsForPaste();
             m_clipboard.typeEndKeyAfterTriggerExpansion([hold, event] {
                 hold->handOn(event);
                 hold->releaseTyping();
@@ -150,10 +151,12 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
         };
         target.passHeldKey = [hold](const MonitoredEvent& event) { hold->handOn(event); };
         target.releaseTypingAfterExpansion = [this, hold] {
+            hold->typingWaitsForPaste();
             m_clipboard.afterTriggerExpansion([hold] { hold->releaseTyping(); });
         };
         target.holdTypingForPaste = [hold] { hold->holdTypingAfterRelease(); };
         target.releaseTypingAfterPaste = [this, hold] {
+            hold->typingWaitsForPaste();
             m_clipboard.afterPaste([hold] { hold->releaseTyping(); });
         };
     }

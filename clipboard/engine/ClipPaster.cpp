@@ -131,7 +131,8 @@ void ClipPaster::finishPaste(qint64 writeChangeCount, qsizetype characters, cons
         m_clipboard.services().environment.playPasteSound();
         scheduleRestoreAfterPaste(writeChangeCount);
         if (token)
-            afterPasteFetched(writeChangeCount, kTypingDelay, [token](bool) {});
+            afterPasteFetched(
+                writeChangeCount, kTypingDelay, [token](bool) {}, targetFetchTimeoutMs());
     });
 }
 
@@ -300,22 +301,23 @@ void ClipPaster::afterPasteFetched(qint64 writeChangeCount, double leastDelay,
         });
 }
 
+int ClipPaster::targetFetchTimeoutMs() const
+{
+    // Without a known target the clip is not left on the clipboard long, nor
+    // the user's keys held, for a paste that may have gone nowhere.
+    return m_clipboard.systemClipboard().canTellPasteTarget() ? kTargetFetchTimeoutMs
+                                                              : kFetchTimeoutMs;
+}
+
 void ClipPaster::scheduleRestoreAfterPaste(qint64 writeChangeCount)
 {
-    // Only the restore waits that long: what waits with it (the keys typed
-    // after the paste) keeps to its own bound. Without a known target the
-    // clip is not left on the clipboard long for a paste that may have gone
-    // nowhere.
-    SystemClipboard& systemClipboard = m_clipboard.systemClipboard();
-    const int timeoutMs =
-        systemClipboard.canTellPasteTarget() ? kTargetFetchTimeoutMs : kFetchTimeoutMs;
     afterPasteFetched(
         writeChangeCount, kRestoreDelay,
         [this](bool stillCurrent) {
             if (stillCurrent)
                 restoreSystemClip();
         },
-        timeoutMs);
+        targetFetchTimeoutMs());
 }
 
 void ClipPaster::setClipboardToSystemClip(bool forceSync)

@@ -17,24 +17,27 @@ class Clipboard;
 // the synthetic Ctrl+V and Ctrl+C, the paste sound and the restore of the
 // system clip (the newest clip of "History") after a paste.
 //
-// The restore waits until the application in front has fetched what was
-// pasted (at least half a second; when nothing fetches it, at most a couple
-// of seconds, or a quarter of a minute for a program known to have the
-// keyboard), and never replaces a newer content: when the user copied
-// something, or another paste wrote in the meantime, that content stays.
+// The restore, and the keys typed after a paste, wait until the application
+// in front has fetched what was pasted (the restore at least half a second;
+// when nothing fetches it, at most a couple of seconds, or a quarter of a
+// minute for a program known to have the keyboard). The restore never
+// replaces a newer content: when the user copied something, or another paste
+// wrote in the meantime, that content stays.
 class ClipPaster : public QObject {
     Q_OBJECT
 public:
     // The least time between a paste's write and its restore, in seconds.
     static constexpr double kRestoreDelay = 0.5;
     // How long a paste waits at most for the target to fetch the data: the
-    // keys typed after it, the next step of a run, the restore when the
-    // target can't be told.
+    // next step of a run; the keys typed after it and the restore when the
+    // target can't be told (the paste may have gone nowhere).
     static constexpr int kFetchTimeoutMs = 2000;
-    // How long the restore waits at most for a program known to have the
-    // keyboard: one may be slow to ask (its keys held by a screen reader
-    // that starts, about 12 s; a busy machine; a large document), and the
-    // restore must not come first and be pasted in place of the clip.
+    // How long the keys typed after a paste and the restore wait at most for
+    // a program known to have the keyboard: one may be slow to ask (its keys
+    // held by a screen reader that starts, about 12 s, or that answers for
+    // each key on a busy machine, several seconds; a large document), and
+    // neither may come first: the keys would land before the clip, the
+    // restore would be pasted in place of it.
     static constexpr int kTargetFetchTimeoutMs = 15000;
     // The least time between a paste's Ctrl+V and the keys typed after it:
     // the target inserts what it fetched a moment after fetching it.
@@ -97,6 +100,9 @@ public:
     // Restores the system clip once the content written at that change count
     // has been fetched (or the wait is over), unless it was replaced.
     void scheduleRestoreAfterPaste(qint64 writeChangeCount);
+    // How long what follows a paste waits for its target now: one of the two
+    // bounds above, by whether a program is known to have the keyboard.
+    int targetFetchTimeoutMs() const;
     // Runs the work when the content written at that change count has been
     // fetched, or the wait (timeoutMs) is over, but not before the least
     // delay; passes whether the content is still on the clipboard.

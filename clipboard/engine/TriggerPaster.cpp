@@ -76,11 +76,16 @@ void TriggerPaster::pasteTrigger(const ClipDictionary& dictionary, const QString
     paster.afterTargetLetGo(count, [this, count, characters, triggerSpace, expansion] {
         ClipPaster& paster = *m_clipboard.m_paster;
         paster.postPasteKeystroke(characters, kSpaceDelay);
-        paster.afterPasteFetched(count, kSpaceDelay, [this, triggerSpace, expansion](bool) {
-            if (triggerSpace && !expansion->endKeyFollows)
-                typeShiftSpace();
-            m_expansions.end();
-        });
+        // What waits for the expansion waits as long as the restore: typed
+        // before the target has asked for the clip, it would land before it.
+        paster.afterPasteFetched(
+            count, kSpaceDelay,
+            [this, triggerSpace, expansion](bool) {
+                if (triggerSpace && !expansion->endKeyFollows)
+                    typeShiftSpace();
+                m_expansions.end();
+            },
+            paster.targetFetchTimeoutMs());
     });
     playTriggerSound();
     paster.scheduleRestoreAfterPaste(count);

@@ -37,7 +37,13 @@ public:
     // Once every key now down is let go (a hot key's chord), what the user
     // types next waits as after a held-back press; until then keys pass.
     virtual void holdTypingAfterRelease() = 0;
+    // releaseTyping() is to come once a paste under way has been fetched. A
+    // target slow to take its keys (a busy machine, a screen reader that
+    // answers for each of them) may ask late; what the user typed waits for
+    // it, well past the few seconds after which a hold nobody lets go ends.
+    virtual void typingWaitsForPaste() = 0;
     // Types what the user typed meanwhile, in order (after a few seconds it
-    // is typed in any case).
+    // is typed in any case, or after half a minute while it waits for a
+    // paste).
     virtual void releaseTyping() = 0;
 };

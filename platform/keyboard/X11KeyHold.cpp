@@ -186,6 +186,12 @@ void X11KeyHold::holdTypingAfterRelease()
         m_keyboard->holdTypingAfterRelease();
 }
 
+void X11KeyHold::typingWaitsForPaste()
+{
+    if (m_keyboard)
+        m_keyboard->typingWaitsForPaste();
+}
+
 void X11KeyHold::releaseTyping()
 {
     if (m_keyboard)

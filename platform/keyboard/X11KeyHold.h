@@ -25,6 +25,7 @@ public:
     bool comesAgain(const MonitoredEvent& event) override;
     void handOn(const MonitoredEvent& event) override;
     void holdTypingAfterRelease() override;
+    void typingWaitsForPaste() override;
     void releaseTyping() override;
 
 private:

@@ -523,6 +523,12 @@ bool X11Keyboard::holdTypingAfterRelease()
     return held;
 }
 
+void X11Keyboard::typingWaitsForPaste()
+{
+    if (d->typing)
+        d->typing->waitForPaste();
+}
+
 void X11Keyboard::releaseTyping()
 {
     if (d->typing)

@@ -106,6 +106,9 @@ public:
     // Lets what the user types pass until every key now down is let go, then
     // holds it as holdTyping() does.
     bool holdTypingAfterRelease();
+    // releaseTyping() comes once a paste under way has been fetched: the
+    // typing held waits that long, not only the few seconds of the bound.
+    void typingWaitsForPaste();
     void releaseTyping();
     bool holdsTyping() const;
     // Whether an event of the key (press or release) reached us while

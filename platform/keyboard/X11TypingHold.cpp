@@ -140,6 +140,7 @@ bool X11TypingHold::holdIfChordLetGo()
 void X11TypingHold::holdAgain()
 {
     m_phase = Phase::Holding;
+    m_pasteAwaited = false;
     m_waitingForMonitor = false;
     m_monitorWait.stop();
     m_waitingForXTest = false;
@@ -216,6 +217,7 @@ bool X11TypingHold::takeKeyboards(Phase phase, const QVector<quint32>& lockKeys)
         return false;
     }
     m_phase = phase == Phase::Passing && !m_passingDown.isEmpty() ? Phase::Passing : Phase::Holding;
+    m_pasteAwaited = false;
     m_bound.start(m_phase == Phase::Passing ? kLongestPassMs : kLongestHoldMs);
     // What came through the core grab before the keyboards were ours is
     // read now, before anything they send.
@@ -252,7 +254,7 @@ void X11TypingHold::keyEvent(quint16 device, quint32 keycode, bool press)
         if (m_passingDown.isEmpty()) {
             // Every key is up: what comes now waits.
             m_phase = Phase::Holding;
-            m_bound.start(kLongestHoldMs);
+            m_bound.start(m_pasteAwaited ? kLongestPasteHoldMs : kLongestHoldMs);
         }
         break;
     case Phase::Holding:
@@ -300,12 +302,22 @@ bool X11TypingHold::holdsPressOf(quint32 keycode) const
     return false;
 }
 
+void X11TypingHold::waitForPaste()
+{
+    if (m_phase != Phase::Holding && m_phase != Phase::Passing)
+        return;
+    m_pasteAwaited = true;
+    if (m_phase == Phase::Holding)
+        m_bound.start(kLongestPasteHoldMs);
+}
+
 void X11TypingHold::release()
 {
     if (m_phase == Phase::Off || m_phase == Phase::Releasing)
         return;
     m_bound.stop();
     m_phase = Phase::Releasing;
+    m_pasteAwaited = false;
     typeNextTurn();
 }
 

@@ -31,8 +31,12 @@ class XcbConnection;
 class X11TypingHold : public QObject {
     Q_OBJECT
 public:
-    // A hold ends after this long in any case.
+    // A hold ends after this long in any case (the key that started it was
+    // never reported, and nobody lets go)...
     static constexpr int kLongestHoldMs = 3000;
+    // ...or, once it waits for a paste (waitForPaste()), after this long: well
+    // past the longest a paste waits for its target to fetch it.
+    static constexpr int kLongestPasteHoldMs = 30000;
     // Keys pass until the keys held down are let go, for this long at most.
     static constexpr int kLongestPassMs = 10000;
     // How long a retyped key waits for the monitor at most.
@@ -72,6 +76,11 @@ public:
     // the keys we typed down for the user are let go, then waits for
     // release().
     bool holdAfterRelease(const QVector<quint32>& lockKeys);
+    // release() comes once a paste under way has been fetched, which a
+    // target slow to take its keys (a busy machine, a screen reader that
+    // answers for each key) may take long to do: the hold waits for it up to
+    // kLongestPasteHoldMs. Nothing unless keys are held or passing.
+    void waitForPaste();
     // Types what was held, in turns, then lets the keyboards go.
     void release();
     // Types what was held at once and lets the keyboards go (the connection
@@ -171,6 +180,8 @@ private:
     QVector<quint32> m_pressedBehind;
     QTimer m_xtestWait;
     bool m_turnScheduled = false;
+    // The hold waits for a paste: its bound is kLongestPasteHoldMs.
+    bool m_pasteAwaited = false;
     QTimer m_bound;
     QTimer m_monitorWait;
 };

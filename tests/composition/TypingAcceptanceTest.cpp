@@ -3,6 +3,7 @@
 // not XTEST, whose presses the server treats apart), typed triggers in a real
 // GTK entry and a two-field form, and numbered pastes from a clip set.
 
+#include "BusyMachine.h"
 #include "ClipManagerDriving.h"
 #include "ClipboardOwner.h"
 #include "ClipboardTestSupport.h"
@@ -30,6 +31,10 @@ namespace {
 // Key codes of the test server's US keyboard.
 constexpr unsigned kControlL = 37, kAltL = 64, kSpace = 65;
 constexpr unsigned kB = 56, kC = 54, kK = 45, kR = 27, kV = 55;
+
+// Processes that spin beside the test session on its one processor, for a
+// busy machine: the entry under Orca asks for a pasted clip seconds late.
+constexpr int kBusySpinners = 20;
 
 void pause(int ms)
 {
@@ -393,6 +398,24 @@ TEST_F(TypingAcceptanceTest, TriggersExpandUnderAScreenReader)
         {typedTrigger(3),
          {"the History menu's filter", "super+h", {"k", "i", "n", "Return"}, "Kind regards", 2}},
         8000);
+    EXPECT_TRUE(app.terminate());
+}
+
+// The same on a busy machine: the entry takes each key only once Orca, slow
+// as well, has answered for it, and asks for the clip seconds after the
+// paste keys went out. The keys typed after the trigger wait for that: the
+// clip still comes before them.
+TEST_F(TypingAcceptanceTest, TriggersExpandUnderAScreenReaderOnABusyMachine)
+{
+    ScreenReader reader;
+    TessarineProcess app;
+    std::unique_ptr<GtkEntry> entry;
+    startUnderScreenReader(reader, app, entry);
+    if (HasFatalFailure())
+        return;
+    BusyMachine busy(kBusySpinners);
+    ASSERT_TRUE(busy.isBusy());
+    expectRounds(*entry, {typedTrigger(3)}, 60000);
     EXPECT_TRUE(app.terminate());
 }
 

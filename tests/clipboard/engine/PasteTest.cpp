@@ -1,6 +1,7 @@
 #include "tests/clipboard/engine/EngineTestFixture.h"
 
 #include "Tools.h"
+#include "clipboard/engine/ClipPaster.h"
 #include "clipboard/transforms/ClipboardTransforms.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
@@ -9,6 +10,8 @@
 #include "platform/rtf/Rtf.h"
 
 #include <QFile>
+
+#include <functional>
 
 class Paste : public EngineTestFixture {
 protected:
@@ -68,21 +71,58 @@ TEST_F(Paste, NothingFetchesItTheRestoreStillComes)
 }
 
 // A program known to have the keyboard may ask late (its keys held by a
-// screen reader that starts): the restore waits for it well past the usual
-// couple of seconds, while the keys typed after the paste go at that bound.
-TEST_F(Paste, TheRestoreWaitsForAKnownTargetThatAsksLate)
+// screen reader that starts, or answered for one by one on a busy machine):
+// the restore, and the keys typed after the paste (after a trigger's clip,
+// the end key it held back), wait for it well past the usual couple of
+// seconds. Typed sooner, the keys would land before the clip.
+TEST_F(Paste, WhatFollowsAPasteWaitsForAKnownTargetThatAsksLate)
 {
     systemClipboard.setPasteTargetKnown(true);
-    clipboard->pasteClip(textClip(QStringLiteral("asked for late")), ClipKind::Text);
-    ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
-    bool typed = false;
-    clipboard->afterPaste([&] { typed = true; });
-    ASSERT_TRUE(waitFor([&] { return typed; }, 4000));
-    spin(1000);
-    EXPECT_EQ(systemClipboard.writes().size(), 1);
-    systemClipboard.simulateFetch();
-    ASSERT_TRUE(waitFor([&] { return systemClipboard.writes().size() == 2; }, 2000));
-    EXPECT_EQ(writtenTexts().last(), QStringLiteral("system clip"));
+    const struct {
+        const char* name;
+        std::function<void(std::function<void()> typeKeys)> paste;
+    } cases[] = {
+        {"a clip",
+         [&](std::function<void()> typeKeys) {
+             clipboard->pasteClip(textClip(QStringLiteral("asked for late")), ClipKind::Text);
+             ASSERT_TRUE(waitFor([&] { return keys.sent().contains(QStringLiteral("paste")); }));
+             clipboard->afterPaste(std::move(typeKeys));
+         }},
+        {"a trigger",
+         [&](std::function<void()> typeKeys) {
+             clipboard->pasteTrigger(textClip(QStringLiteral("asked for late")), ClipKind::Text, 2,
+                                     false, true);
+             clipboard->typeEndKeyAfterTriggerExpansion(std::move(typeKeys));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        systemClipboard.clearWrites();
+        keys.clear();
+        bool typed = false;
+        c.paste([&] { typed = true; });
+        ASSERT_FALSE(HasFatalFailure());
+        spin(ClipPaster::kFetchTimeoutMs + 1500);
+        EXPECT_FALSE(typed);
+        EXPECT_EQ(systemClipboard.writes().size(), 1);
+        systemClipboard.simulateFetch();
+        EXPECT_TRUE(waitFor([&] { return typed; }, 2000));
+        ASSERT_TRUE(waitFor([&] { return systemClipboard.writes().size() == 2; }, 2000));
+        EXPECT_EQ(writtenTexts().last(), QStringLiteral("system clip"));
+    }
+    // With no program known to have the keyboard the paste may have gone
+    // nowhere: neither the keys nor the clip wait long for it.
+    systemClipboard.setPasteTargetKnown(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        systemClipboard.clearWrites();
+        keys.clear();
+        bool typed = false;
+        c.paste([&] { typed = true; });
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(waitFor([&] { return typed; }, ClipPaster::kFetchTimeoutMs + 1500));
+        EXPECT_TRUE(waitFor([&] { return systemClipboard.writes().size() == 2; }, 1500));
+    }
 }
 
 // A later paste or a copy while the restore waits for a slow target is

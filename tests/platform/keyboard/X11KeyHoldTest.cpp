@@ -10,6 +10,7 @@
 #include "Tools.h"
 #include "platform/keyboard/GlobalEventMonitor.h"
 #include "platform/keyboard/X11Keyboard.h"
+#include "platform/keyboard/X11TypingHold.h"
 #include "platform/keyboard/XRecordEventMonitor.h"
 #include "platform/keyboard/XTestKeySender.h"
 
@@ -160,6 +161,67 @@ TEST_F(X11KeyHoldTest, KeysTheUserTypesAfterACaughtKeyWaitForOurs)
     ASSERT_TRUE(expand(entry, QStringLiteral("abCLIP"))) << qPrintable(entry.text());
     EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("abCLIP cd"); }, 5000))
         << qPrintable(entry.text());
+}
+
+// Typing held for a paste whose target is slow to ask for it (its keys
+// answered for one by one by a screen reader on a busy machine) waits for
+// the paste well past the few seconds after which a hold nobody lets go
+// types what it held: after a caught key, and after a hot key's chord.
+TEST_F(X11KeyHoldTest, TypingThatWaitsForAPasteIsHeldPastTheUsualBound)
+{
+    ClipboardOwner owner(QStringLiteral("CLIP"));
+    ASSERT_TRUE(owner.owned());
+    const struct {
+        const char* name;
+        // Holds, waits for the paste, and types on: what the entry has then.
+        std::function<bool()> holdForPaste;
+        QString before;
+        // Pastes and lets go: what the entry has in the end.
+        std::function<bool(GtkEntry& entry)> pasteAndLetGo;
+        QString after;
+    } cases[] = {
+        {"a caught Space",
+         [&] {
+             hold->holdKeys({kMacSpace}, {});
+             if (!tap(kA) || !tap(kB) || !tap(kSpace) || !spaceCaught())
+                 return false;
+             hold->typingWaitsForPaste();
+             return tap(kC) && tap(kD);
+         },
+         QStringLiteral("ab"),
+         [&](GtkEntry& entry) { return expand(entry, QStringLiteral("abCLIP")); },
+         QStringLiteral("abCLIP cd")},
+        {"a hot key's chord",
+         [&] {
+             if (!pressOnKeyboardDevice(kShiftL, true) ||
+                 !waitFor([] { return modifierState() & 0x1; }))
+                 return false;
+             hold->holdTypingAfterRelease();
+             hold->typingWaitsForPaste();
+             return pressOnKeyboardDevice(kShiftL, false) && tap(kC) && tap(kD);
+         },
+         QString(),
+         [&](GtkEntry& entry) {
+             if (!sender->sendPaste() ||
+                 !waitFor([&] { return entry.text() == QStringLiteral("CLIP"); }, 5000))
+                 return false;
+             hold->releaseTyping();
+             return true;
+         },
+         QStringLiteral("CLIPcd")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GtkEntry entry;
+        ASSERT_TRUE(entry.waitUntilReady());
+        ASSERT_TRUE(c.holdForPaste());
+        spin(X11TypingHold::kLongestHoldMs + 1000);
+        EXPECT_EQ(entry.text(), c.before);
+        ASSERT_TRUE(c.pasteAndLetGo(entry)) << qPrintable(entry.text());
+        EXPECT_TRUE(waitFor([&] { return entry.text() == c.after; }, 5000))
+            << qPrintable(entry.text());
+        EXPECT_TRUE(waitFor([&] { return !keyboard->holdsTyping(); }, 5000));
+    }
 }
 
 // After a hot key: what is typed while its keys are down passes, what is
