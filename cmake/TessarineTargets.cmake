@@ -208,6 +208,13 @@ function(tessarine_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # Each file of a layer costs mostly the parsing of the Qt headers every
+  # layer uses: they are parsed once per layer.
+  if(NOT in_tests)
+    target_precompile_headers(
+      ${name} PRIVATE <QByteArray> <QDateTime> <QDebug> <QHash> <QList> <QObject> <QPointer>
+      <QString> <QStringList> <QVariant> <QWidget> <QTimer> <QEvent> <QPainter> <QUrl>)
+  endif()
 endfunction()
 
 # Where the servers a CTest run shares announce themselves.
