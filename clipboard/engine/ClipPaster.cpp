@@ -126,19 +126,28 @@ void ClipPaster::pasteClip(const ClipDictionary& dictionary, const QString& kind
 
 void ClipPaster::finishPaste(qint64 writeChangeCount, qsizetype characters, const PasteToken& token)
 {
-    afterTargetLetGo(writeChangeCount, [this, writeChangeCount, characters, token] {
-        sendPasteKeystroke(characters);
-        m_clipboard.services().environment.playPasteSound();
-        scheduleRestoreAfterPaste(writeChangeCount);
-        if (token)
-            afterPasteFetched(
-                writeChangeCount, kTypingDelay, [token](bool) {}, targetFetchTimeoutMs());
-    });
+    afterTargetLetGo(
+        writeChangeCount, [this, writeChangeCount, characters, token](bool stillCurrent) {
+            // Another copy or paste replaced the clip while the keys waited: sent
+            // now, they would paste something else.
+            if (!stillCurrent)
+                return;
+            sendPasteKeystroke(characters);
+            m_clipboard.services().environment.playPasteSound();
+            scheduleRestoreAfterPaste(writeChangeCount);
+            if (token)
+                afterPasteFetched(
+                    writeChangeCount, kTypingDelay, [token](bool) {}, targetFetchTimeoutMs());
+        });
 }
 
-void ClipPaster::afterTargetLetGo(qint64 writeChangeCount, std::function<void()> work)
+void ClipPaster::afterTargetLetGo(qint64 writeChangeCount,
+                                  std::function<void(bool stillCurrent)> work)
 {
-    m_clipboard.systemClipboard().afterFocusedOwnerLetGo(writeChangeCount, this, std::move(work));
+    m_clipboard.systemClipboard().afterFocusedOwnerLetGo(
+        writeChangeCount, this, [this, writeChangeCount, work = std::move(work)] {
+            work(m_clipboard.systemClipboard().changeCount() == writeChangeCount);
+        });
 }
 
 void ClipPaster::pasteText(const QString& text)

@@ -85,8 +85,9 @@ public:
     // Runs the work (the paste keys) once the program with the keyboard, if
     // it owned the clipboard until the write at that change count took it,
     // has handled that loss: until then its paste key may paste its own
-    // older copy. At once in any other case.
-    void afterTargetLetGo(qint64 writeChangeCount, std::function<void()> work);
+    // older copy. At once in any other case. Passes whether the content is
+    // still on the clipboard: a copy or paste meanwhile ends the wait.
+    void afterTargetLetGo(qint64 writeChangeCount, std::function<void(bool stillCurrent)> work);
     // Sends the Ctrl+V now; the program's own Ctrl+V hot key steps aside and
     // comes back after the delay. True when the key was sent.
     bool postPasteKeystroke(qsizetype pastedCharacters, double reRegisterDelay);

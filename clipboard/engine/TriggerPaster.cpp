@@ -73,20 +73,28 @@ void TriggerPaster::pasteTrigger(const ClipDictionary& dictionary, const QString
     m_expansions.begin();
     auto expansion = std::make_shared<Expansion>();
     m_latest = expansion;
-    paster.afterTargetLetGo(count, [this, count, characters, triggerSpace, expansion] {
-        ClipPaster& paster = *m_clipboard.m_paster;
-        paster.postPasteKeystroke(characters, kSpaceDelay);
-        // What waits for the expansion waits as long as the restore: typed
-        // before the target has asked for the clip, it would land before it.
-        paster.afterPasteFetched(
-            count, kSpaceDelay,
-            [this, triggerSpace, expansion](bool) {
-                if (triggerSpace && !expansion->endKeyFollows)
-                    typeShiftSpace();
-                m_expansions.end();
-            },
-            paster.targetFetchTimeoutMs());
-    });
+    paster.afterTargetLetGo(count,
+                            [this, count, characters, triggerSpace, expansion](bool stillCurrent) {
+                                // Replaced meanwhile, the clip is not pasted: the paste key would
+                                // paste what replaced it.
+                                if (!stillCurrent) {
+                                    m_expansions.end();
+                                    return;
+                                }
+                                ClipPaster& paster = *m_clipboard.m_paster;
+                                paster.postPasteKeystroke(characters, kSpaceDelay);
+                                // What waits for the expansion waits as long as the restore: typed
+                                // before the target has asked for the clip, it would land before
+                                // it.
+                                paster.afterPasteFetched(
+                                    count, kSpaceDelay,
+                                    [this, triggerSpace, expansion](bool) {
+                                        if (triggerSpace && !expansion->endKeyFollows)
+                                            typeShiftSpace();
+                                        m_expansions.end();
+                                    },
+                                    paster.targetFetchTimeoutMs());
+                            });
     playTriggerSound();
     paster.scheduleRestoreAfterPaste(count);
 }

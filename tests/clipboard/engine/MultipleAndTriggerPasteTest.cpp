@@ -290,6 +290,48 @@ TEST_F(PasteRun, PasteKeysWaitUntilTheProgramThatLostTheClipboardLetsGo)
     }
 }
 
+// The user copies while the paste keys wait for the program that lost the
+// clipboard: sent then, they would paste that copy. None is sent, and what
+// waits for the paste (the keys typed meanwhile) goes on.
+TEST_F(PasteRun, PasteKeysThatWaitedAreNotSentOnceTheClipWasReplaced)
+{
+    QStringList order;
+    keys.setObserver([&](const QString& key) { order << key; });
+    systemClipboard.setFocusedOwnerHolding(true);
+    struct Case {
+        const char* name;
+        std::function<void(std::function<void()> typed)> paste;
+        QStringList keysSent;
+    };
+    const Case cases[] = {
+        {"a trigger",
+         [&](std::function<void()> typed) {
+             clipboard->pasteTrigger(textClip(QStringLiteral("Best regards")), ClipKind::Text, 3,
+                                     false, true);
+             clipboard->afterTriggerExpansion(std::move(typed));
+         },
+         {QStringLiteral("backspace 3")}},
+        {"a clip",
+         [&](std::function<void()> typed) {
+             clipboard->pasteClip(textClip(QStringLiteral("numbered")), ClipKind::Text);
+             clipboard->afterPaste(std::move(typed));
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        order.clear();
+        bool typed = false;
+        c.paste([&] { typed = true; });
+        spin(100);
+        systemClipboard.simulateCopyText(QStringLiteral("copied meanwhile"));
+        systemClipboard.focusedOwnerLetGo();
+        EXPECT_TRUE(waitFor([&] { return typed; }, 3000));
+        spin(200);
+        EXPECT_EQ(order, c.keysSent) << order.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
 TEST_F(PasteRun, TriggerWithNothingToPasteStaysInTheDocument)
 {
     clipboard->pasteTrigger(imageClip(), ClipKind::Text, 4, false, false);
