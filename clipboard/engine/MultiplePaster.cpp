@@ -46,16 +46,34 @@ void MultiplePaster::pasteFirstQueuedClip(quint64 run)
             continue;
         }
         paster.applyOwnWriteRule(write->changeCount);
-        paster.sendPasteKeystroke(write->characters);
-        m_clipboard.services().environment.playMultiplePasteSound();
         m_pastedInRun = true;
         m_lastWrite = write->changeCount;
-        paster.afterPasteFetched(write->changeCount, kStepDelay, [this, run](bool stillCurrent) {
-            continueMultiplePaste(run, stillCurrent);
+        // The first write may have taken the clipboard from the program with
+        // the keyboard: its paste key waits until that program has let it go.
+        paster.afterTargetLetGo(write->changeCount, [this, run, write = *write](bool stillCurrent) {
+            pasteWritten(run, write, stillCurrent);
         });
         return;
     }
     finish(run);
+}
+
+void MultiplePaster::pasteWritten(quint64 run, const ClipPaster::ClipWrite& write,
+                                  bool stillCurrent)
+{
+    if (run != m_run)
+        return;
+    if (!stillCurrent) {
+        // A copy of the user's took the clipboard meanwhile: the run ends
+        // and that content stays.
+        stop();
+        return;
+    }
+    ClipPaster& paster = *m_clipboard.m_paster;
+    paster.sendPasteKeystroke(write.characters);
+    m_clipboard.services().environment.playMultiplePasteSound();
+    paster.afterPasteFetched(write.changeCount, kStepDelay,
+                             [this, run](bool current) { continueMultiplePaste(run, current); });
 }
 
 void MultiplePaster::continueMultiplePaste(quint64 run, bool stillCurrent)

@@ -24,6 +24,9 @@ public:
 
 private:
     void pasteFirstQueuedClip(quint64 run);
+    // Sends the paste key of a step whose clip was written, unless a copy
+    // replaced it meanwhile.
+    void pasteWritten(quint64 run, const ClipPaster::ClipWrite& write, bool stillCurrent);
     void continueMultiplePaste(quint64 run, bool stillCurrent);
     void finish(quint64 run);
     void stop();

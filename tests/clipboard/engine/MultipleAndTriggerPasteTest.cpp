@@ -290,6 +290,26 @@ TEST_F(PasteRun, PasteKeysWaitUntilTheProgramThatLostTheClipboardLetsGo)
     }
 }
 
+// The first write of a run took the clipboard from the program with the
+// keyboard: its paste key waits for that program as a single paste's does.
+TEST_F(PasteRun, TheFirstKeyOfARunWaitsUntilTheProgramThatLostTheClipboardLetsGo)
+{
+    systemClipboard.setFocusedOwnerHolding(true);
+    clipboard->setMultiplePasteQueue(
+        {textClip(QStringLiteral("one")), textClip(QStringLiteral("two"))});
+    clipboard->pasteMultiple();
+    spin(400);
+    EXPECT_EQ(keys.sent(), QStringList());
+    EXPECT_EQ(systemClipboard.writes().size(), 1);
+    // The later writes take the clipboard from this process.
+    systemClipboard.setFocusedOwnerHolding(false);
+    systemClipboard.focusedOwnerLetGo();
+    ASSERT_TRUE(waitFor([&] { return systemClipboard.writes().size() == 3; }, 4000));
+    EXPECT_EQ(writtenTexts(), (QStringList{QStringLiteral("one"), QStringLiteral("two"),
+                                           QStringLiteral("system clip")}));
+    EXPECT_EQ(keys.sent(), (QStringList{QStringLiteral("paste"), QStringLiteral("paste")}));
+}
+
 // The user copies while the paste keys wait for the program that lost the
 // clipboard: sent then, they would paste that copy. None is sent, and what
 // waits for the paste (the keys typed meanwhile) goes on.
@@ -314,6 +334,14 @@ TEST_F(PasteRun, PasteKeysThatWaitedAreNotSentOnceTheClipWasReplaced)
         {"a clip",
          [&](std::function<void()> typed) {
              clipboard->pasteClip(textClip(QStringLiteral("numbered")), ClipKind::Text);
+             clipboard->afterPaste(std::move(typed));
+         },
+         {}},
+        {"a run",
+         [&](std::function<void()> typed) {
+             clipboard->setMultiplePasteQueue(
+                 {textClip(QStringLiteral("one")), textClip(QStringLiteral("two"))});
+             clipboard->pasteMultiple();
              clipboard->afterPaste(std::move(typed));
          },
          {}},
