@@ -293,6 +293,9 @@ private:
     bool m_controlDown = false;
     std::optional<quint32> m_windowAtControlDown;
     bool m_focusMovedWhileControlDown = false;
+    // The copies into a clip set asked for by copyIntoClipSet(); only the
+    // latest one's wait ends the set's.
+    quint64 m_copiesIntoSets = 0;
     // When the display server last switched the active window, as the key
     // monitor reported it (0: not known).
     quint32 m_lastWindowSwitch = 0;

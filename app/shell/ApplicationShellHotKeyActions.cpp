@@ -64,12 +64,17 @@ void ApplicationShell::copyIntoClipSet(const QString& name)
     // the Ctrl+C. The hot key's keys are still down when it fires: the
     // Ctrl+C goes out once they are let go (or the wait is over), or the held
     // Alt and digit turn it into other chords (Super+digit pastes a clip).
+    // A later copy-to-set, to this set too, waits for its own copy as long.
+    const quint64 copy = ++m_copiesIntoSets;
     m_clipboard.setSingleCopyTarget(name);
-    m_services.keySender.afterKeysReleased(KeySender::kHotKeyReleaseWaitMs, this, [this, name] {
-        m_clipboard.sendCopyKeystroke();
-        Dispatch::mainAfter(kCopyTargetResetDelay, this,
-                            [this, name] { m_clipboard.endSingleCopyTarget(name); });
-    });
+    m_services.keySender.afterKeysReleased(
+        KeySender::kHotKeyReleaseWaitMs, this, [this, name, copy] {
+            m_clipboard.sendCopyKeystroke();
+            Dispatch::mainAfter(kCopyTargetResetDelay, this, [this, name, copy] {
+                if (copy == m_copiesIntoSets)
+                    m_clipboard.endSingleCopyTarget(name);
+            });
+        });
 }
 
 void ApplicationShell::copyToClipSet(int number)

@@ -5,6 +5,7 @@
 #include "tests/app/support/ShellFixture.h"
 #include "tests/support/Tools.h"
 
+#include <QElapsedTimer>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -113,6 +114,29 @@ TEST_F(ApplicationShellHotKeyTest, ALateCopyOfACopyToASetStillGoesToTheSet)
         waitFor([&] { return textsOf(QStringLiteral("History")).value(0) == "next copy"; }, 2000))
         << textsOf(QStringLiteral("History")).join(u'|').toStdString();
     EXPECT_EQ(textsOf(QStringLiteral("A")), QStringList{QStringLiteral("late selection")});
+}
+
+// The same set's hot key again a moment after its first copy came: the wait
+// of the first, still running, does not cut short the wait for the second
+// copy, which would then land in History.
+TEST_F(ApplicationShellHotKeyTest, ASecondCopyToTheSameSetIsWaitedForAsLongAsTheFirst)
+{
+    setsFavoritesAB();
+    createShell();
+    clipboard->startWatching();
+    const auto copiesSent = [&] { return keys.sent().count(QStringLiteral("copy")); };
+    shell->copyToClipSet(2);
+    ASSERT_TRUE(waitFor([&] { return copiesSent() == 1; }, 2000));
+    systemClipboard.simulateCopyText(QStringLiteral("first selection"));
+    ASSERT_TRUE(waitFor([&] { return clipboard->copyTarget() == "History"; }, 2000));
+    spin(2000);
+    shell->copyToClipSet(2);
+    ASSERT_TRUE(waitFor([&] { return copiesSent() == 2; }, 2000));
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_TRUE(waitFor([&] { return clipboard->copyTarget() != "A"; }, 10000));
+    EXPECT_GE(waited.elapsed(), qint64(ApplicationShell::kCopyTargetResetDelay * 1000) - 500);
+    EXPECT_EQ(clipboard->copyTarget(), "History");
 }
 
 TEST_F(ApplicationShellHotKeyTest, AFullSetShowsTheLimitAlertAndCopiesNothing)
