@@ -2,6 +2,8 @@
 
 #include <QAccessibleWidget>
 
+#include <functional>
+
 class QLineEdit;
 
 // A one-line field on the accessibility bus, as the toolkit gives it (an
@@ -52,4 +54,8 @@ private:
     QLineEdit* field() const;
     // Whether the text may be told: a password field's is not.
     bool showsText() const;
+    // What `read` gives of the text around the offset (-2: the caret), or
+    // nothing (offsets -1) for a text that is not told.
+    QString textAround(int offset, int* startOffset, int* endOffset,
+                       const std::function<QString(int at)>& read) const;
 };

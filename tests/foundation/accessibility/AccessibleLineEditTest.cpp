@@ -83,3 +83,38 @@ TEST_F(AccessibleLineEditTest, TheLineIsTheTextAndAPasswordStaysHidden)
     EXPECT_EQ(hidden->textInterface()->textAtOffset(0, QAccessible::LineBoundary, &start, &end),
               QString());
 }
+
+// The words before, at and after the caret (-2), as the toolkit finds them
+// (the space between two words is one of its own); none of a password
+// field's.
+TEST_F(AccessibleLineEditTest, TheWordsAroundTheCaretAndNoneOfAPassword)
+{
+    QLineEdit field(QStringLiteral("red rocket"));
+    field.setCursorPosition(4);
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&field)->textInterface();
+    int start = -1;
+    int end = -1;
+    EXPECT_EQ(text->textBeforeOffset(-2, QAccessible::WordBoundary, &start, &end),
+              QStringLiteral(" "));
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(3, 4));
+    EXPECT_EQ(text->textAtOffset(-2, QAccessible::WordBoundary, &start, &end),
+              QStringLiteral("rocket"));
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(4, 10));
+    field.setCursorPosition(0);
+    EXPECT_EQ(text->textAfterOffset(-2, QAccessible::WordBoundary, &start, &end),
+              QStringLiteral(" "));
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(3, 4));
+
+    QLineEdit password(QStringLiteral("red rocket"));
+    password.setEchoMode(QLineEdit::Password);
+    QAccessibleTextInterface* hidden =
+        QAccessible::queryAccessibleInterface(&password)->textInterface();
+    for (const auto& around :
+         {&QAccessibleTextInterface::textBeforeOffset, &QAccessibleTextInterface::textAtOffset,
+          &QAccessibleTextInterface::textAfterOffset}) {
+        start = 0;
+        end = 0;
+        EXPECT_EQ((hidden->*around)(4, QAccessible::WordBoundary, &start, &end), QString());
+        EXPECT_EQ(std::make_pair(start, end), std::make_pair(-1, -1));
+    }
+}
