@@ -3,6 +3,7 @@
 // and once it is stored the program holds no more copies of it than the one
 // it keeps for the clipboard.
 
+#include "ProcessUsage.h"
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
 #include "TessarineProcess.h"
@@ -12,13 +13,9 @@
 #include "store/model/Clip.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryFile>
-#include <QThread>
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -36,44 +33,8 @@ constexpr double kMenuBoundMs = 2500;
 // How long after the store the menu is still tried: the menus are made again
 // for the new clip then.
 constexpr int kAfterStoreMs = 6000;
-
-QByteArray procFile(qint64 pid, const char* name)
-{
-    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-qint64 residentKb(qint64 pid)
-{
-    for (const QByteArray& line : procFile(pid, "status").split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toLongLong();
-    }
-    return -1;
-}
-
-double cpuSeconds(qint64 pid)
-{
-    const QByteArray stat = procFile(pid, "stat");
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    return (fields.at(11).toDouble() + fields.at(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
-
-// Waits until the program has used less than a twentieth of a CPU for half
-// a second (what it started has ended).
-void waitUntilQuiet(qint64 pid)
-{
-    double before = cpuSeconds(pid);
-    for (int i = 0; i < 120; ++i) {
-        QThread::msleep(500);
-        const double now = cpuSeconds(pid);
-        if (now < 0 || now - before < 0.025)
-            return;
-        before = now;
-    }
-}
+// How long the program is given at most to settle after a step.
+constexpr int kSettleMs = 60000;
 
 // Base64 of random bytes in lines of 76 characters, as `base64` writes it.
 QByteArray base64Text(qsizetype bytes)
@@ -121,10 +82,10 @@ TEST_F(LargeTextAcceptanceTest, TheMenuOpensWhileALargeTextIsTakenInAndItsCopies
     const QVector<X11Probe::Window> icons = app.waitForTrayIcon();
     ASSERT_FALSE(icons.isEmpty());
     const QPoint icon = icons.first().geometry.center();
-    waitUntilQuiet(app.pid());
+    ProcessUsage::waitUntilQuiet(app.pid(), kSettleMs);
     ASSERT_GE(openMenu(app, icon), 0) << "the menu did not open before the copy";
-    waitUntilQuiet(app.pid());
-    const qint64 before = residentKb(app.pid());
+    ProcessUsage::waitUntilQuiet(app.pid(), kSettleMs);
+    const qint64 before = ProcessUsage::statusKb(app.pid(), "VmRSS:");
     ASSERT_GT(before, 0);
 
     // Copied as the filer did: xclip serving a file. Its copy is not read
@@ -172,8 +133,8 @@ TEST_F(LargeTextAcceptanceTest, TheMenuOpensWhileALargeTextIsTakenInAndItsCopies
     // Once quiet, the text is held once, for the clipboard (its owner may go
     // and the program then serves it): not as the rows' decoded text, nor as
     // the data their clips read.
-    waitUntilQuiet(app.pid());
-    const qint64 after = residentKb(app.pid());
+    ProcessUsage::waitUntilQuiet(app.pid(), kSettleMs);
+    const qint64 after = ProcessUsage::statusKb(app.pid(), "VmRSS:");
     EXPECT_LT(after - before, 2 * kTextBytes / 1024)
         << "resident memory grew from " << before / 1024 << " MB to " << after / 1024 << " MB";
     EXPECT_EQ(storedClips(QStringLiteral("History")).front().category, QString(ClipKind::Text));

@@ -6,6 +6,7 @@
 // below what it would be with that picture decoded.
 
 #include "ClipManagerDriving.h"
+#include "ProcessUsage.h"
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
 #include "TessarineProcess.h"
@@ -20,11 +21,7 @@
 #include "store/model/ClipData.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
-#include <QThread>
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -34,45 +31,8 @@ constexpr int kSide = 5600;
 // The program's own peak with a few clips (about 60 MB) stays well below
 // this; with the picture decoded once it goes past it.
 constexpr qint64 kPeakBoundKb = 150 * 1024;
-
-QByteArray procFile(qint64 pid, const char* name)
-{
-    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The process's peak resident memory in kB; -1 when it can't be read.
-qint64 peakResidentKb(qint64 pid)
-{
-    for (const QByteArray& line : procFile(pid, "status").split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toLongLong();
-    }
-    return -1;
-}
-
-double cpuSeconds(qint64 pid)
-{
-    const QByteArray stat = procFile(pid, "stat");
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    return (fields.at(11).toDouble() + fields.at(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
-
-// Waits until the program has used less than a twentieth of a CPU for half
-// a second (what it started has ended).
-void waitUntilQuiet(qint64 pid)
-{
-    double before = cpuSeconds(pid);
-    for (int i = 0; i < 60; ++i) {
-        QThread::msleep(500);
-        const double now = cpuSeconds(pid);
-        if (now < 0 || now - before < 0.025)
-            return;
-        before = now;
-    }
-}
+// How long the program is given at most to settle after a step.
+constexpr int kSettleMs = 30000;
 
 class PicturesAcceptanceTest : public ProgramTest {};
 
@@ -111,13 +71,13 @@ TEST_F(PicturesAcceptanceTest, StartTrayMenuClipManagerAndQuitDecodeNoWholePictu
 
     TessarineProcess app;
     launch(app);
-    waitUntilQuiet(app.pid());
+    ProcessUsage::waitUntilQuiet(app.pid(), kSettleMs);
     ASSERT_TRUE(app.openStatusMenu());
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     ASSERT_TRUE(waitFor([&] { return X11Probe::visibleWindowsOf(app.pid()).isEmpty(); }, 5000));
     ASSERT_TRUE(openClipManager(app));
-    waitUntilQuiet(app.pid());
-    const qint64 peak = peakResidentKb(app.pid());
+    ProcessUsage::waitUntilQuiet(app.pid(), kSettleMs);
+    const qint64 peak = ProcessUsage::statusKb(app.pid(), "VmHWM:");
     ASSERT_GT(peak, 0);
     EXPECT_LT(peak, kPeakBoundKb) << "peak resident memory " << peak / 1024 << " MB";
     EXPECT_TRUE(app.terminate());
