@@ -1,5 +1,7 @@
 #include "GuiStallMeter.h"
 
+#include <time.h>
+
 GuiStallMeter::GuiStallMeter(double notableMs) : m_notableMs(notableMs)
 {
     m_timer.setTimerType(Qt::PreciseTimer);
@@ -10,9 +12,11 @@ GuiStallMeter::GuiStallMeter(double notableMs) : m_notableMs(notableMs)
 void GuiStallMeter::start()
 {
     m_longestNs = 0;
+    m_longestBusyNs = 0;
     m_notable = 0;
     m_clock.start();
     m_lastNs = 0;
+    m_lastCpuNs = threadCpuNs();
     m_timer.start();
 }
 
@@ -30,9 +34,19 @@ void GuiStallMeter::tick()
     const qint64 gap = now - m_lastNs;
     m_lastNs = now;
     m_longestNs = qMax(m_longestNs, gap);
+    const qint64 cpu = threadCpuNs();
+    m_longestBusyNs = qMax(m_longestBusyNs, cpu - m_lastCpuNs);
+    m_lastCpuNs = cpu;
     if (double(gap) / 1e6 > m_notableMs) {
         ++m_notable;
         if (onStall)
             onStall(double(gap) / 1e6);
     }
+}
+
+qint64 GuiStallMeter::threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }

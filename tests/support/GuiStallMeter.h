@@ -21,6 +21,12 @@ public:
     void stop();
 
     double longestMs() const { return double(m_longestNs) / 1e6; }
+    // The most processor time the GUI thread itself spent within one gap:
+    // what its own work held it, without the time a busy machine gave other
+    // programs meanwhile.
+    double longestBusyMs() const { return double(m_longestBusyNs) / 1e6; }
+    // The GUI thread's processor time so far (of the thread that asks).
+    static qint64 threadCpuNs();
     int notableStalls() const { return m_notable; }
     // Told each notable gap as it ends (for a trace of where they happen).
     std::function<void(double gapMs)> onStall;
@@ -32,6 +38,8 @@ private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_lastNs = 0;
+    qint64 m_lastCpuNs = 0;
     qint64 m_longestNs = 0;
+    qint64 m_longestBusyNs = 0;
     int m_notable = 0;
 };

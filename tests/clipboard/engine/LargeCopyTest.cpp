@@ -8,7 +8,6 @@
 #include "platform/clipboard/ClipboardContent.h"
 #include "store/persistence/StoreConnection.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QSemaphore>
 #include <QThread>
@@ -153,16 +152,16 @@ TEST_F(LargeCopy, StoringALargePictureLeavesTheGuiThreadFree)
         const quint64 word = random();
         std::memcpy(noise.data() + i, &word, 8);
     }
-    // How long the GUI thread takes to write that much into the store.
+    // The processor time the GUI thread takes to write that much into the
+    // store (a busy machine stretches the time on the clock, not this).
     StoreConnection* connection = stack->persistentContainer();
     ASSERT_TRUE(connection->execute("CREATE TABLE measure (b BLOB)"));
-    QElapsedTimer write;
-    write.start();
+    const qint64 writeStart = GuiStallMeter::threadCpuNs();
     {
         StoreStatement insert = connection->prepare("INSERT INTO measure (b) VALUES (?1)");
         ASSERT_TRUE(insert.bind(1, noise).run());
     }
-    const double writeMs = double(write.nsecsElapsed()) / 1e6;
+    const double writeMs = double(GuiStallMeter::threadCpuNs() - writeStart) / 1e6;
     ASSERT_TRUE(connection->execute("DROP TABLE measure"));
 
     createEngine();
@@ -175,7 +174,7 @@ TEST_F(LargeCopy, StoringALargePictureLeavesTheGuiThreadFree)
     systemClipboard.simulateCopy(picture);
     ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }, 60000));
     meter.stop();
-    EXPECT_LT(meter.longestMs(), std::max(writeMs / 2, 50.0))
+    EXPECT_LT(meter.longestBusyMs(), std::max(writeMs / 4, 20.0))
         << "the GUI thread took " << writeMs << " ms to write the picture";
     EXPECT_EQ(newestClip().clipDictionary().value(QString(ClipboardType::PNG)), noise);
 }
@@ -198,14 +197,14 @@ TEST_F(LargeCopy, ALargeTextIsReadOffTheGuiThread)
             text += raw.toBase64() + '\n';
         }
     }
-    // How long the GUI thread takes to decode the text and lower it once.
-    QElapsedTimer once;
-    once.start();
+    // The processor time the GUI thread takes to decode the text and lower
+    // it once.
+    const qint64 onceStart = GuiStallMeter::threadCpuNs();
     {
         const QString lowered = QString::fromUtf8(text).toLower();
         ASSERT_EQ(lowered.size(), text.size());
     }
-    const double onceMs = double(once.nsecsElapsed()) / 1e6;
+    const double onceMs = double(GuiStallMeter::threadCpuNs() - onceStart) / 1e6;
 
     createEngine();
     clipboard->startWatching();
@@ -217,7 +216,7 @@ TEST_F(LargeCopy, ALargeTextIsReadOffTheGuiThread)
     systemClipboard.simulateCopy(copy);
     ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }, 60000));
     meter.stop();
-    EXPECT_LT(meter.longestMs(), std::max(onceMs / 2, 100.0))
+    EXPECT_LT(meter.longestBusyMs(), std::max(onceMs / 8, 40.0))
         << "the GUI thread took " << onceMs << " ms to decode and lower the text";
     EXPECT_FALSE(madeOnGuiThread);
     const Clip clip = newestClip();
