@@ -77,8 +77,10 @@ void X11SelectionReader::retireWindow()
     // part when a property of that window is deleted): the window waits for
     // that until the owner's window is gone. The owner's going is watched;
     // when it is gone already, so is the wait.
+    // (Without a wake descriptor nothing could end the wait for late
+    // answers, so such a reader keeps no window waiting.)
     xcb_connection_t* c = m_x->get();
-    bool ownerGone = m_owner == XCB_WINDOW_NONE;
+    bool ownerGone = m_owner == XCB_WINDOW_NONE || m_wakeFd < 0;
     if (!ownerGone) {
         const uint32_t events[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
         XcbReply<xcb_generic_error_t> error(xcb_request_check(
