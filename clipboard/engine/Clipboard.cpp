@@ -258,17 +258,6 @@ void fillFromCopy(ClipData& record, const CapturedCopy& copy)
 
 } // namespace
 
-bool Clipboard::preparesOnWorker(const ClipDictionary& dictionary)
-{
-    qint64 bytes = 0;
-    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
-        bytes += it.value().size();
-        if (mayShowPicture(it.key()))
-            return true;
-    }
-    return bytes > kLargeCopyBytes;
-}
-
 bool Clipboard::readsOnWorker(const ClipboardContent& content)
 {
     // A format its owner sent no bytes for is no part of the copy.

@@ -57,8 +57,9 @@ struct ClipboardServices {
 // hooks and any notice run. A copy that may show a picture, or a large one,
 // is first read and prepared on a worker (its text decoded, its kind and
 // title found, its hash, its stored form and the thumbnail of its picture)
-// and committed when that is done, so the GUI thread never waits for it. While that work (or a
-// modal alert opened inside it) is under way, ticks do nothing and arriving copies wait their turn.
+// and committed when that is done, so the GUI thread never waits for it.
+// While that work (or a modal alert opened inside it) is under way, ticks do
+// nothing and arriving copies wait their turn.
 //
 // Everything but such a copy's reading and preparation runs on the GUI
 // thread.
@@ -100,10 +101,9 @@ public:
     // A copy that holds more than this is prepared on a worker, as one that
     // may show a picture is.
     static constexpr qint64 kLargeCopyBytes = 512 * 1024;
-    // Whether a copy is prepared on a worker before it is stored.
-    static bool preparesOnWorker(const ClipDictionary& dictionary);
-    // The same of a copy as the clipboard holds it: such a copy is also read
-    // (its text decoded, its kind and title found) on that worker.
+    // Whether a copy, as the clipboard holds it, is read (its text decoded,
+    // its kind and title found) and prepared on a worker before it is
+    // stored: one that may show a picture, or one over kLargeCopyBytes.
     static bool readsOnWorker(const ClipboardContent& content);
     // How long append mode waits for its copy: an application with nothing
     // to copy puts nothing on the clipboard, and the user's next copy, made

@@ -112,12 +112,8 @@ TEST_F(LargeCopy, ASmallTextIsStoredAtOnce)
     clipboard->checkForChangesInClipboard();
     ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }, 2000));
     EXPECT_EQ(made, 0);
-    EXPECT_FALSE(Clipboard::preparesOnWorker(textClip(QStringLiteral("small"))));
-    ClipDictionary large = textClip(QString(Clipboard::kLargeCopyBytes, QLatin1Char('x')));
-    large.insert(QStringLiteral("public.html"), QByteArray(16, 'y'));
-    EXPECT_TRUE(Clipboard::preparesOnWorker(large));
 
-    // The same decided on the copy as the clipboard holds it.
+    // Decided on the copy as the clipboard holds it.
     struct Case {
         const char* what;
         QList<ClipboardContent::Entry> formats;
@@ -128,6 +124,10 @@ TEST_F(LargeCopy, ASmallTextIsStoredAtOnce)
     const Case cases[] = {
         {"a small text", {{text, "small"}}, false},
         {"a large text", {{text, QByteArray(Clipboard::kLargeCopyBytes + 1, 'x')}}, true},
+        {"a text and its HTML, large together",
+         {{text, QByteArray(Clipboard::kLargeCopyBytes, 'x')},
+          {QStringLiteral("public.html"), QByteArray(16, 'y')}},
+         true},
         {"a picture", {{picture, png(4, 4)}}, true},
         {"a picture format sent empty beside a text", {{picture, {}}, {text, "small"}}, false},
     };
