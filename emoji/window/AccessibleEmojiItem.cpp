@@ -21,11 +21,6 @@ bool AccessibleEmojiItem::isHeading() const
     return m_grid->listEntry(m_position).item < 0;
 }
 
-QObject* AccessibleEmojiItem::object() const
-{
-    return nullptr;
-}
-
 QWindow* AccessibleEmojiItem::window() const
 {
     return m_grid ? m_grid->window()->windowHandle() : nullptr;
@@ -34,26 +29,6 @@ QWindow* AccessibleEmojiItem::window() const
 QAccessibleInterface* AccessibleEmojiItem::parent() const
 {
     return QAccessible::queryAccessibleInterface(m_grid.data());
-}
-
-QAccessibleInterface* AccessibleEmojiItem::child(int) const
-{
-    return nullptr;
-}
-
-int AccessibleEmojiItem::childCount() const
-{
-    return 0;
-}
-
-int AccessibleEmojiItem::indexOfChild(const QAccessibleInterface*) const
-{
-    return -1;
-}
-
-QAccessibleInterface* AccessibleEmojiItem::childAt(int, int) const
-{
-    return nullptr;
 }
 
 QString AccessibleEmojiItem::text(QAccessible::Text t) const
@@ -76,8 +51,6 @@ QString AccessibleEmojiItem::text(QAccessible::Text t) const
         return QString();
     }
 }
-
-void AccessibleEmojiItem::setText(QAccessible::Text, const QString&) {}
 
 QRect AccessibleEmojiItem::rect() const
 {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "foundation/accessibility/AccessibleLeaf.h"
+
 #include <QAccessibleActionInterface>
-#include <QAccessibleInterface>
 #include <QPointer>
 
 class EmojiGridView;
@@ -13,20 +14,14 @@ class EmojiGridView;
 // "ShowMenu" chooses it as a single click does, which shows its skin tones
 // when it has them. An entry stands for a place in the grid's content; it is
 // no longer valid once that content has been replaced.
-class AccessibleEmojiItem : public QAccessibleInterface, public QAccessibleActionInterface {
+class AccessibleEmojiItem : public AccessibleLeaf, public QAccessibleActionInterface {
 public:
     AccessibleEmojiItem(EmojiGridView* grid, int position);
 
     bool isValid() const override;
-    QObject* object() const override;
     QWindow* window() const override;
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int index) const override;
-    int childCount() const override;
-    int indexOfChild(const QAccessibleInterface* child) const override;
-    QAccessibleInterface* childAt(int x, int y) const override;
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text t, const QString& text) override;
     QRect rect() const override;
     QAccessible::Role role() const override;
     QAccessible::State state() const override;

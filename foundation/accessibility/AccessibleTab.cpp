@@ -12,11 +12,6 @@ bool AccessibleTab::isValid() const
     return m_bar && m_index < m_bar->count();
 }
 
-QObject* AccessibleTab::object() const
-{
-    return nullptr;
-}
-
 QWindow* AccessibleTab::window() const
 {
     return m_bar ? m_bar->window()->windowHandle() : nullptr;
@@ -25,26 +20,6 @@ QWindow* AccessibleTab::window() const
 QAccessibleInterface* AccessibleTab::parent() const
 {
     return QAccessible::queryAccessibleInterface(m_bar.data());
-}
-
-QAccessibleInterface* AccessibleTab::child(int) const
-{
-    return nullptr;
-}
-
-int AccessibleTab::childCount() const
-{
-    return 0;
-}
-
-int AccessibleTab::indexOfChild(const QAccessibleInterface*) const
-{
-    return -1;
-}
-
-QAccessibleInterface* AccessibleTab::childAt(int, int) const
-{
-    return nullptr;
 }
 
 QString AccessibleTab::text(QAccessible::Text t) const
@@ -62,8 +37,6 @@ QString AccessibleTab::text(QAccessible::Text t) const
         return QString();
     }
 }
-
-void AccessibleTab::setText(QAccessible::Text, const QString&) {}
 
 QRect AccessibleTab::rect() const
 {

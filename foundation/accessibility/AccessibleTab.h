@@ -1,7 +1,8 @@
 #pragma once
 
+#include "foundation/accessibility/AccessibleLeaf.h"
+
 #include <QAccessibleActionInterface>
-#include <QAccessibleInterface>
 #include <QPointer>
 
 class QTabBar;
@@ -10,21 +11,15 @@ class QTabBar;
 // text, without the "&" of its shortcut letter, described by its tool tip,
 // selected while it is the current tab, and focused then too while the bar
 // has the keyboard. "Press" makes it the current tab.
-class AccessibleTab : public QAccessibleInterface, public QAccessibleActionInterface {
+class AccessibleTab : public AccessibleLeaf, public QAccessibleActionInterface {
 public:
     AccessibleTab(QTabBar* bar, int index);
 
     // While the bar lives and has the tab.
     bool isValid() const override;
-    QObject* object() const override;
     QWindow* window() const override;
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int index) const override;
-    int childCount() const override;
-    int indexOfChild(const QAccessibleInterface* child) const override;
-    QAccessibleInterface* childAt(int x, int y) const override;
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text t, const QString& text) override;
     QRect rect() const override;
     QAccessible::Role role() const override;
     QAccessible::State state() const override;

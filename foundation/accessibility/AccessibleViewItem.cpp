@@ -13,11 +13,6 @@ bool AccessibleViewItem::isValid() const
     return m_view && m_view->model() && m_index.isValid();
 }
 
-QObject* AccessibleViewItem::object() const
-{
-    return nullptr;
-}
-
 QWindow* AccessibleViewItem::window() const
 {
     return m_view ? m_view->window()->windowHandle() : nullptr;
@@ -26,26 +21,6 @@ QWindow* AccessibleViewItem::window() const
 QAccessibleInterface* AccessibleViewItem::parent() const
 {
     return m_view ? QAccessible::queryAccessibleInterface(m_view) : nullptr;
-}
-
-QAccessibleInterface* AccessibleViewItem::child(int) const
-{
-    return nullptr;
-}
-
-int AccessibleViewItem::childCount() const
-{
-    return 0;
-}
-
-int AccessibleViewItem::indexOfChild(const QAccessibleInterface*) const
-{
-    return -1;
-}
-
-QAccessibleInterface* AccessibleViewItem::childAt(int, int) const
-{
-    return nullptr;
 }
 
 QString AccessibleViewItem::text(QAccessible::Text t) const
@@ -64,8 +39,6 @@ QString AccessibleViewItem::text(QAccessible::Text t) const
         return QString();
     }
 }
-
-void AccessibleViewItem::setText(QAccessible::Text, const QString&) {}
 
 QRect AccessibleViewItem::rect() const
 {

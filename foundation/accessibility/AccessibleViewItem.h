@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAccessibleInterface>
+#include "foundation/accessibility/AccessibleLeaf.h"
+
 #include <QPersistentModelIndex>
 #include <QPointer>
 
@@ -12,21 +13,15 @@ class QAbstractItemView;
 // description, placed where the view shows it, without children. What kind
 // of item it is, and what it tells of its state beside itemState(), is the
 // view's to say.
-class AccessibleViewItem : public QAccessibleInterface {
+class AccessibleViewItem : public AccessibleLeaf {
 public:
     AccessibleViewItem(QAbstractItemView* view, const QModelIndex& index);
 
     // While the view and the item's row live.
     bool isValid() const override;
-    QObject* object() const override;
     QWindow* window() const override;
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int index) const override;
-    int childCount() const override;
-    int indexOfChild(const QAccessibleInterface* child) const override;
-    QAccessibleInterface* childAt(int x, int y) const override;
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text t, const QString& text) override;
     QRect rect() const override;
 
     QModelIndex index() const { return m_index; }
