@@ -171,14 +171,24 @@ TEST_F(ShellAcceptanceTest, AnActionFromARowsContextMenuClosesTheTrayMenu)
     }
     // Row 0 highlighted with Super held opens its context menu; there "Move
     // To Clip Set" is the fifth item and "Favorites" the first set.
+    // Each menu is in front before the keys meant for it go out.
+    const auto keysIntoANewMenu = [&](const QStringList& opening) {
+        const qsizetype before = X11Probe::visibleWindowsOf(app.pid()).size();
+        for (const QString& key : opening)
+            xdotool(key.split(QLatin1Char(' ')));
+        return waitFor([&] { return X11Probe::visibleWindowsOf(app.pid()).size() > before; },
+                       10000);
+    };
     ASSERT_TRUE(app.openStatusMenu());
     for (int i = 0; i < 4; ++i)
         xdotool({QStringLiteral("key"), QStringLiteral("Down")});
-    xdotool({QStringLiteral("keydown"), QStringLiteral("super")});
-    xdotool({QStringLiteral("key"), QStringLiteral("Down")});
-    xdotool({QStringLiteral("keyup"), QStringLiteral("super")});
-    for (const char* key : {"Down", "Down", "Down", "Down", "Down", "Right", "Return"})
-        xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+    ASSERT_TRUE(keysIntoANewMenu({QStringLiteral("keydown super"), QStringLiteral("key Down"),
+                                  QStringLiteral("keyup super")}))
+        << "the row's context menu did not open";
+    for (int i = 0; i < 5; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    ASSERT_TRUE(keysIntoANewMenu({QStringLiteral("key Right")})) << "the clip sets did not open";
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(waitFor([] { return !historyTexts().contains("moved row"); }, 10000))
         << historyTexts().join(QLatin1Char('|')).toStdString();
     // The chosen action ends every menu, the tray menu with its stale rows
