@@ -21,9 +21,15 @@ namespace {
 constexpr int kPropertyCount = 8;
 // One wait for the X server, so a cancelled read is noticed soon.
 constexpr int kPollSliceMs = 25;
-// Windows kept for late answers at most; beyond, the oldest goes. Each is an
-// input-only window of one pixel.
-constexpr std::size_t kMaxRetiredWindows = 16;
+// Windows kept for late answers at most; beyond, the oldest goes (and an
+// owner that writes into it later may end on the error). Each is an
+// input-only window of one pixel, a few hundred bytes of the X server's
+// memory and a few of ours, and what comes into it is thrown away as it
+// comes: it costs nothing that grows with what its owner sends. The bound
+// holds only a flood (a program that takes the clipboard over and over and
+// never answers) to about a megabyte of the server's memory; a session
+// keeps a handful at a time, each gone once its owner is done or gone.
+constexpr std::size_t kMaxRetiredWindows = 4096;
 
 int responseType(const xcb_generic_event_t* event)
 {

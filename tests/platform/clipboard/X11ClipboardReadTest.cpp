@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 using Ids = ClipboardTypeIds;
@@ -347,4 +351,38 @@ TEST(X11SelectionRead, ACopyAlreadyReplacedByAnotherProgramsGivesNothing)
     const ClipboardSnapshot current = reader.read({}, {}, owner());
     EXPECT_TRUE(current.complete);
     EXPECT_EQ(current.content.string(Ids::String), QStringLiteral("second"));
+}
+
+// However many owners answer after their reads gave up, each writes into a
+// window that is still there (a plain Xlib program ends on a write into one
+// that is gone, and its copy with it), and each window goes once its owner
+// is done with it.
+TEST(X11SelectionRead, EveryOwnerThatAnswersLateLivesOnHoweverMany)
+{
+    const QString file = writeTestFile(QStringLiteral("late-picture"), noisePng(64, 48));
+    X11SelectionReader reader;
+    ASSERT_TRUE(reader.isValid());
+    X11SelectionReader::Limits limits;
+    // The list of formats comes in any case; the picture only when told.
+    limits.timeoutMs = 10000;
+    limits.pictureTimeoutMs = 100;
+    std::vector<OwnerProcess> owners;
+    for (int i = 0; i < 24; ++i) {
+        owners.push_back(startLateXlibOwner({"--data", "image/png=" + file, "--answer-when-told"}));
+        EXPECT_FALSE(reader.read(limits).complete);
+        ASSERT_TRUE(lateOwnerWasAsked(owners.back(), 10000)) << i;
+    }
+    ASSERT_TRUE(reader.awaitsLateAnswers());
+    std::atomic<bool> noneWaits{false};
+    std::thread lateAnswers([&] {
+        reader.takeLateAnswers();
+        noneWaits = true;
+    });
+    for (OwnerProcess& owner : owners)
+        tellLateOwnerToAnswer(owner);
+    for (std::size_t i = 0; i < owners.size(); ++i)
+        EXPECT_EQ(lateOwnerAnswer(owners.at(i), 15000), "answered") << "owner " << i;
+    EXPECT_TRUE(waitFor([&] { return noneWaits.load(); }, 10000));
+    reader.wake();
+    lateAnswers.join();
 }
