@@ -2,10 +2,10 @@
 // real program under Xvfb: an office suite whose copies name its own process,
 // an image editor that takes seconds to make the picture it copied, one that
 // answers a request long after it was given up (and one that ends on an X
-// error if the window that asked is gone by then), a picture too large to keep,
-// a spreadsheet that offers the cells it copied as a picture too, a picture
-// with a blank text beside it, and a text entry's selection copied into a
-// clip set.
+// error if the window that asked is gone by then), many such copies each cut
+// short by the next, a picture too large to keep, a spreadsheet that offers
+// the cells it copied as a picture too, a picture with a blank text beside
+// it, and a text entry's selection copied into a clip set.
 
 #include "AccessibleWidgets.h"
 #include "ClipboardOwner.h"
@@ -19,8 +19,11 @@
 #include "tests/platform/keyboard/GtkEntry.h"
 #include "tests/platform/keyboard/GtkScript.h"
 
+#include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "store/model/Clip.h"
+#include "store/model/ClipHash.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -30,6 +33,8 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -226,6 +231,56 @@ TEST_F(CaptureAcceptanceTest, AnOwnerThatAnswersAfterTheReadGaveUpKeepsItsCopy)
     EXPECT_EQ(lateOwnerAnswer(owner, 30000), "answered");
     const ReadBack back = xclipRead("image/png");
     EXPECT_TRUE(back.ok && back.data == png) << back.data.size() << " bytes";
+    EXPECT_TRUE(app.terminate());
+}
+
+// The user copies on while a program still makes the picture of its copy
+// (it makes it only when asked): each copy cut short so keeps what came, its
+// text, as a text clip of that text alone, before the next one. None was
+// kept. And every such program answers into a window that is still there
+// when its picture is made at last, however many there are: past sixteen,
+// the oldest ended on the X error of a write into a window that was gone.
+TEST_F(CaptureAcceptanceTest, CopiesCutShortByTheNextKeepTheTextThatCame)
+{
+    QVariantMap settings = returningUser();
+    settings.insert(QString(DefaultsKey::ShowImageClip), true);
+    writeSettings(settings);
+    TessarineProcess app;
+    launch(app);
+    const QString file = writeTestFile(QStringLiteral("late-picture.png"), noisePng(64, 48));
+    std::vector<OwnerProcess> owners;
+    QStringList expected;
+    for (int i = 0; i < 24; ++i) {
+        const QString text = QStringLiteral("cut short %1").arg(i);
+        owners.push_back(startLateXlibOwner({"--text", "UTF8_STRING=" + text, "--data",
+                                             "image/png=" + file, "--answer-when-told"}));
+        // Its text has come, its picture is being waited for.
+        ASSERT_TRUE(lateOwnerWasAsked(owners.back(), 10000)) << i;
+        expected.prepend(text);
+    }
+    OwnerProcess next = startXclip("UTF8_STRING", "next");
+    expected.prepend(QStringLiteral("next"));
+    EXPECT_TRUE(waitFor([&] { return historyTexts() == expected; }, 30000))
+        << historyTexts().join(u'|').toStdString();
+    // Each is the clip its text alone makes: kind, title, data and hash.
+    const std::vector<Clip> clips = storedClips(QString(ClipSetName::History));
+    const QList<ClipDictionary> dictionaries = historyDictionaries();
+    ASSERT_EQ(qsizetype(clips.size()), dictionaries.size());
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        const Clip& clip = clips.at(i);
+        SCOPED_TRACE(clip.clipText.toStdString());
+        ClipDictionary text;
+        text.insert(QString(ClipboardType::String), clip.clipText.toUtf8());
+        EXPECT_EQ(clip.category.toStdString(), "Text");
+        EXPECT_EQ(dictionaries.at(qsizetype(i)).keys(), text.keys());
+        EXPECT_TRUE(dictionaries.at(qsizetype(i)) == text);
+        EXPECT_EQ(clip.hashKey, ClipHash::clipboardHash(text));
+    }
+
+    for (OwnerProcess& owner : owners)
+        tellLateOwnerToAnswer(owner);
+    for (std::size_t i = 0; i < owners.size(); ++i)
+        EXPECT_EQ(lateOwnerAnswer(owners.at(i), 15000), "answered") << "owner " << i;
     EXPECT_TRUE(app.terminate());
 }
 
