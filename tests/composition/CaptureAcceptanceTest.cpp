@@ -3,9 +3,10 @@
 // an image editor that takes seconds to make the picture it copied, one that
 // answers a request long after it was given up (and one that ends on an X
 // error if the window that asked is gone by then), many such copies each cut
-// short by the next, a picture too large to keep, a spreadsheet that offers
-// the cells it copied as a picture too, a picture with a blank text beside
-// it, and a text entry's selection copied into a clip set.
+// short by the next, a text that is not valid UTF-8, a picture too large to
+// keep, a spreadsheet that offers the cells it copied as a picture too, a
+// picture with a blank text beside it, and a text entry's selection copied
+// into a clip set.
 
 #include "AccessibleWidgets.h"
 #include "ClipboardOwner.h"
@@ -281,6 +282,55 @@ TEST_F(CaptureAcceptanceTest, CopiesCutShortByTheNextKeepTheTextThatCame)
         tellLateOwnerToAnswer(owner);
     for (std::size_t i = 0; i < owners.size(); ++i)
         EXPECT_EQ(lateOwnerAnswer(owners.at(i), 15000), "answered") << "owner " << i;
+    EXPECT_TRUE(app.terminate());
+}
+
+// A text that is not valid UTF-8 (a Latin-1 byte, a stray byte in a long
+// text, surrogates encoded one by one, an overlong form) is kept: what
+// decodes as it is, each byte that doesn't as U+FFFD. It was not kept at all
+// ("a copy without data is not stored"). Text offered as STRING is Latin-1.
+TEST_F(CaptureAcceptanceTest, ATextThatIsNotUtf8IsKept)
+{
+    writeSettings(returningUser());
+    TessarineProcess app;
+    ASSERT_TRUE(app.start(true));
+    ASSERT_FALSE(app.waitForTrayIcon().isEmpty()) << "no tray icon appeared";
+    const QByteArray ascii(3 * 1024, 'a');
+    const QByteArray replaced = QString(QChar::ReplacementCharacter).toUtf8();
+    struct Case {
+        const char* what;
+        QByteArray copied;
+        QString target; // none: xclip's own
+        QByteArray kept;
+    };
+    const Case cases[] = {
+        {"a Latin-1 byte", "x-caf\xe9", QStringLiteral("UTF8_STRING"), "x-caf" + replaced},
+        {"a stray byte, xclip's own targets",
+         QByteArray("z-a\xff") + "b",
+         {},
+         "z-a" + replaced + "b"},
+        {"a stray byte in 6 KB", ascii + "\xff" + ascii, QStringLiteral("UTF8_STRING"),
+         ascii + replaced + ascii},
+        {"surrogates one by one", "s-\xed\xa0\xbd\xed\xb8\x80", QStringLiteral("UTF8_STRING"),
+         "s-" + replaced.repeated(6)},
+        {"an overlong form", "o-\xc0\xaf", QStringLiteral("UTF8_STRING"),
+         "o-" + replaced.repeated(2)},
+        {"Latin-1 offered as STRING", "l-caf\xe9", QStringLiteral("STRING"), "l-caf\xc3\xa9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClipboardOwner owner(c.copied, c.target);
+        ASSERT_TRUE(owner.owned());
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return historyDictionaries().value(0).value(QString(ClipboardType::String)) ==
+                       c.kept;
+            },
+            10000))
+            << "the copy was not kept: " << app.errorOutput().constData();
+        EXPECT_EQ(historyClips().value(0).category.toStdString(), "Text");
+    }
+    EXPECT_FALSE(app.errorOutput().contains("without data")) << app.errorOutput().constData();
     EXPECT_TRUE(app.terminate());
 }
 
