@@ -82,8 +82,8 @@ void Clipboard::startWatching()
     // adopted the new count.
     connect(&m_services.systemClipboard, &SystemClipboard::changed, this, &Clipboard::scheduleTick,
             Qt::QueuedConnection);
-    // Every copy the clipboard read in full, also when a newer one followed
-    // while this thread was busy.
+    // Every copy the clipboard read (what came of one a newer copy cut short
+    // too), also when a newer one followed while this thread was busy.
     connect(&m_services.systemClipboard, &SystemClipboard::contentRead, this, &Clipboard::copyRead);
     // A copy made since the engine was made is not missed.
     scheduleTick();

@@ -51,15 +51,16 @@ struct ClipboardServices {
 // A copy is noticed by the tick, checkForChangesInPasteboard(): it runs
 // whenever the clipboard reports a change (nothing runs while nobody copies),
 // so copies made in quick succession each become a clip; every copy the
-// clipboard read in full is also handed over directly, so none is lost while
-// this thread is busy. The content of a copy is read without blocking; once
-// it has arrived it is committed to the store, and only then do the copy
-// hooks and any notice run. A copy that may show a picture, or a large one,
-// is first read and prepared on a worker (its text decoded, its kind and
-// title found, its hash, its stored form and the thumbnail of its picture)
-// and committed when that is done, so the GUI thread never waits for it.
-// While that work (or a modal alert opened inside it) is under way, ticks do
-// nothing and arriving copies wait their turn.
+// clipboard read (in full, or what came of one the next copy cut short) is
+// also handed over directly, so none is lost while this thread is busy. The
+// content of a copy is read without blocking; once it has arrived it is
+// committed to the store, and only then do the copy hooks and any notice run.
+// A copy that may show a picture, or a large one, is first read and prepared
+// on a worker (its text decoded, its kind and title found, its hash, its
+// stored form and the thumbnail of its picture) and committed when that is
+// done, so the GUI thread never waits for it. While that work (or a modal
+// alert opened inside it) is under way, ticks do nothing and arriving copies
+// wait their turn.
 //
 // Everything but such a copy's reading and preparation runs on the GUI
 // thread.

@@ -9,9 +9,11 @@ struct ClipboardSnapshot {
     // The change count this content belongs to; -1 when nothing was read.
     qint64 changeCount = -1;
     ClipboardContent content;
-    // False when reading was abandoned: the owner stopped answering, vanished
-    // in the middle of a transfer or was replaced. An abandoned read of a
-    // vanished or replaced owner has no content at all.
+    // False when reading was cut short: the owner stopped answering, vanished
+    // in the middle of a transfer or was replaced. The content then holds the
+    // formats that came whole before (none for a copy of a picture whose
+    // picture did not come, with no text); a copy replaced before its read
+    // began has no content at all.
     bool complete = true;
     // The copy is marked concealed (a concealed marker type among its formats,
     // or the password-manager hint "secret"). Known from the list of formats

@@ -87,9 +87,10 @@ Q_SIGNALS:
     void changed(qint64 changeCount);
     // The content of that change count has been read (see currentSnapshot()).
     void contentReady(qint64 changeCount);
-    // Another program's copy as it was read in full (or an emptied
-    // clipboard), in the order of the changes, also when a newer change
-    // followed before the GUI thread got to it: a reader that keeps every copy
-    // loses none while it is busy. Not emitted for this process's writes.
+    // Another program's copy as it was read (in full, or the formats that
+    // came of one whose read was cut short), or an emptied clipboard, in the
+    // order of the changes, also when a newer change followed before the GUI
+    // thread got to it: a reader that keeps every copy loses none while it is
+    // busy. Not emitted for this process's writes.
     void contentRead(const ClipboardSnapshot& snapshot);
 };

@@ -198,9 +198,10 @@ X11Clipboard::X11Clipboard(QObject* parent)
                 limits, [this, target] { return d->changeCount != target || d->quit; },
                 xcb_window_t(owner));
             snapshot.changeCount = target;
-            // Every copy read in full is handed on, in order, even when a
-            // newer one has come meanwhile.
-            if (snapshot.complete)
+            // Every copy read is handed on, in order, even when a newer one
+            // has come meanwhile: one whose read the newer copy cut short
+            // with the formats that had come.
+            if (snapshot.complete || !snapshot.content.isEmpty())
                 QMetaObject::invokeMethod(
                     this, [this, snapshot] { Q_EMIT contentRead(snapshot); }, Qt::QueuedConnection);
             {

@@ -21,9 +21,15 @@ namespace {
 constexpr int kPropertyCount = 8;
 // One wait for the X server, so a cancelled read is noticed soon.
 constexpr int kPollSliceMs = 25;
-// Windows kept for late answers at most; beyond, the oldest goes. Each is an
-// input-only window of one pixel.
-constexpr std::size_t kMaxRetiredWindows = 16;
+// Windows kept for late answers at most; beyond, the oldest goes (and an
+// owner that writes into it later may end on the error). Each is an
+// input-only window of one pixel, a few hundred bytes of the X server's
+// memory and a few of ours, and what comes into it is thrown away as it
+// comes: it costs nothing that grows with what its owner sends. The bound
+// holds only a flood (a program that takes the clipboard over and over and
+// never answers) to about a megabyte of the server's memory; a session
+// keeps a handful at a time, each gone once its owner is done or gone.
+constexpr std::size_t kMaxRetiredWindows = 4096;
 
 int responseType(const xcb_generic_event_t* event)
 {
@@ -264,6 +270,7 @@ ClipboardSnapshot X11SelectionReader::read(const Limits& limits, const CancelChe
     case Outcome::TimedOut:
     case Outcome::Vanished:
     case Outcome::Cancelled:
+    case Outcome::Replaced:
         return abandon(false);
     }
 
@@ -275,7 +282,7 @@ ClipboardSnapshot X11SelectionReader::read(const Limits& limits, const CancelChe
         m_currentTargetName = plan.first().target;
         const Outcome outcome = convert(m_x->atom(plan.first().target), limits.timeoutMs, &reply);
         if (outcome == Outcome::TimedOut || outcome == Outcome::Vanished ||
-            outcome == Outcome::Cancelled)
+            outcome == Outcome::Cancelled || outcome == Outcome::Replaced)
             return abandon(false);
         if (outcome == Outcome::Done && X11TargetMap::isSecretHint(reply.data))
             snapshot.concealed = true;
@@ -293,12 +300,50 @@ ClipboardSnapshot X11SelectionReader::read(const Limits& limits, const CancelChe
         return ownerIsStill() ? snapshot : abandon(false);
     }
 
+    // A copy of a picture without its picture would be kept as whatever came
+    // before it (a web page's bare <img> markup): a clip that shows nothing.
+    // The picture that did not come, from the format under way on, of a copy
+    // without text; none when there is none.
+    auto missingPicture = [&](qsizetype at) -> QByteArray {
+        if (snapshot.content.hasType(QString::fromLatin1(ClipboardTypeIds::String)))
+            return {};
+        for (qsizetype i = at; i < plan.size(); ++i) {
+            if (X11TargetMap::isPictureTarget(plan.at(i).target) &&
+                !snapshot.content.hasType(plan.at(i).type))
+                return plan.at(i).target;
+        }
+        return {};
+    };
+    // What came of a concealed copy is marked so, however it came.
+    auto marked = [&] {
+        if (snapshot.concealed && !snapshot.content.isEmpty() &&
+            !snapshot.content.hasType(concealedType))
+            snapshot.content.setData(concealedType, {});
+        return snapshot;
+    };
+    // A read cut short (the owner stopped answering or went, or another copy
+    // took its place) keeps the formats that came whole before: they are
+    // the copy. The one under way and those after it are left out, and a
+    // copy of a picture without its picture is not kept.
+    auto cutShort = [&](qsizetype at) {
+        snapshot.complete = false;
+        if (const QByteArray picture = missingPicture(at); !picture.isEmpty()) {
+            qWarning("Clipboard owner did not give its picture (format %s); the copy is not kept",
+                     picture.constData());
+            snapshot.content.clear();
+        }
+        // Marker types alone (read first) are no copy.
+        if (snapshot.content.byteCount() == 0)
+            snapshot.content.clear();
+        return marked();
+    };
+
     for (; next < plan.size(); ++next) {
         const X11ReadTarget& entry = plan.at(next);
         if (entry.codec == X11TargetCodec::PasswordHint || snapshot.content.hasType(entry.type))
             continue;
         if (m_cancelled && m_cancelled())
-            return abandon(false);
+            return cutShort(next);
         m_currentTargetName = entry.target;
         const bool picture = X11TargetMap::isPictureTarget(entry.target);
         switch (convert(m_x->atom(entry.target),
@@ -317,27 +362,17 @@ ClipboardSnapshot X11SelectionReader::read(const Limits& limits, const CancelChe
             break;
         case Outcome::TimedOut:
             // A stalled owner costs one budget, then it is left alone.
-            if (picture &&
-                !snapshot.content.hasType(QString::fromLatin1(ClipboardTypeIds::String))) {
-                // A copy of a picture without its picture would be kept as
-                // whatever came before it (a web page's bare <img> markup):
-                // a clip that shows nothing. It is not kept.
-                qWarning("Clipboard owner did not give its picture (format %s); the copy is not "
-                         "kept",
+            if (missingPicture(next).isEmpty())
+                qWarning("Clipboard owner stopped answering (format %s); the rest of the copy is "
+                         "not read",
                          entry.target.constData());
-                return abandon(false);
-            }
-            qWarning("Clipboard owner stopped answering (format %s); the rest of the copy is "
-                     "not read",
-                     entry.target.constData());
-            return abandon(ownerIsStill());
+            return cutShort(next);
         case Outcome::Vanished:
         case Outcome::Cancelled:
-            return abandon(false);
+        case Outcome::Replaced:
+            return cutShort(next);
         }
     }
-    if (!ownerIsStill())
-        return abandon(false);
     if (snapshot.concealed && !snapshot.content.hasType(concealedType))
         snapshot.content.setData(concealedType, {});
     return snapshot;
@@ -353,6 +388,16 @@ X11SelectionReader::Outcome X11SelectionReader::convert(xcb_atom_t target, int t
                       (outcome == Outcome::TooLarge && !m_incremental);
     if (!over)
         retireWindow();
+    // The owner asked right behind the request is the one it went to, unless
+    // another program took the clipboard in between: then the answer may be
+    // that program's, of a copy not being read.
+    xcb_connection_t* c = m_x->get();
+    XcbReply<xcb_get_selection_owner_reply_t> asked(
+        xcb_get_selection_owner_reply(c, m_askedOwner, nullptr));
+    if (over && (!asked || asked->owner != m_owner)) {
+        reply->data.clear();
+        return Outcome::Replaced;
+    }
     return outcome;
 }
 
@@ -367,6 +412,7 @@ X11SelectionReader::Outcome X11SelectionReader::transfer(xcb_atom_t target, int 
     m_incremental = false;
     xcb_delete_property(c, m_window, property);
     xcb_convert_selection(c, m_window, m_selection, target, property, XCB_CURRENT_TIME);
+    m_askedOwner = xcb_get_selection_owner(c, m_selection);
     xcb_flush(c);
 
     bool refused = false;

@@ -58,7 +58,10 @@ public:
     // count of the result is left for the caller to set. With an expected
     // owner (the window a change announced), a clipboard another window owns
     // by now gives an incomplete, empty result: that copy is gone, and what
-    // is there belongs to a later change.
+    // is there belongs to a later change. A read cut short (the owner stops
+    // answering or goes, the cancel check says the clipboard changed, another
+    // window took it) gives an incomplete result with the formats that came
+    // whole before, every one of them the owner's own.
     ClipboardSnapshot read(const Limits& limits, const CancelCheck& cancelled = {},
                            xcb_window_t expectedOwner = XCB_WINDOW_NONE);
 
@@ -71,7 +74,9 @@ public:
     void wake();
 
 private:
-    enum class Outcome { Done, Refused, TimedOut, Vanished, Cancelled, TooLarge };
+    // Replaced: another program took the clipboard before the request
+    // reached the owner, so the answer may be of a copy not being read.
+    enum class Outcome { Done, Refused, TimedOut, Vanished, Cancelled, TooLarge, Replaced };
     struct Reply {
         QByteArray data;
         xcb_atom_t type = XCB_ATOM_NONE;
@@ -115,7 +120,9 @@ private:
     CancelCheck m_cancelled;
     xcb_window_t m_owner = XCB_WINDOW_NONE;
     QByteArray m_currentTargetName;
-    // The transfer under way: its property, and whether it comes in parts.
+    // The transfer under way: its property, whether it comes in parts, and
+    // the question for the clipboard's owner sent right behind its request.
     xcb_atom_t m_currentProperty = XCB_ATOM_NONE;
     bool m_incremental = false;
+    xcb_get_selection_owner_cookie_t m_askedOwner{};
 };

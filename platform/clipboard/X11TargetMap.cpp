@@ -109,6 +109,17 @@ QByteArray withoutTrailingNul(QByteArray data)
     return data;
 }
 
+// Text an owner sends as UTF-8 that isn't (a Latin-1 byte, a stray byte in a
+// long text, surrogates encoded one by one, an overlong form): what decodes
+// stays as it is, and each byte that doesn't becomes U+FFFD. The text is a
+// text all the same; dropped, the copy would be lost.
+QByteArray asUtf8(const QByteArray& text)
+{
+    if (text.isValidUtf8())
+        return text;
+    return QString::fromUtf8(text).toUtf8();
+}
+
 QByteArray firstLine(const QString& text)
 {
     const QString line = text.section(QLatin1Char('\n'), 0, 0).trimmed();
@@ -295,7 +306,7 @@ std::optional<X11DecodedData> X11TargetMap::decode(const X11ReadTarget& target,
         if (actualType == "STRING")
             return X11DecodedData{target.type,
                                   QString::fromLatin1(withoutTrailingNul(data)).toUtf8()};
-        return X11DecodedData{target.type, withoutTrailingNul(data)};
+        return X11DecodedData{target.type, asUtf8(withoutTrailingNul(data))};
     case Codec::Html:
         if (looksLikeUtf16(data))
             return X11DecodedData{target.type, decodeUtf16(data).toUtf8()};

@@ -13,7 +13,8 @@ class ClipboardContent;
 
 enum class X11TargetCodec {
     Raw,              // bytes as they are
-    Text,             // plain text; STRING replies are Latin-1, turned into UTF-8
+    Text,             // plain text; STRING replies are Latin-1, turned into UTF-8, others
+                      // UTF-8, with U+FFFD for each byte that doesn't decode
     Html,             // UTF-8, or UTF-16 with or without byte-order mark
     MozUrl,           // text/x-moz-url: UTF-16 "url\ntitle"
     NetscapeUrl,      // _NETSCAPE_URL: UTF-8 "url\ntitle"

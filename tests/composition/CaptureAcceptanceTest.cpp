@@ -2,10 +2,11 @@
 // real program under Xvfb: an office suite whose copies name its own process,
 // an image editor that takes seconds to make the picture it copied, one that
 // answers a request long after it was given up (and one that ends on an X
-// error if the window that asked is gone by then), a picture too large to keep,
-// a spreadsheet that offers the cells it copied as a picture too, a picture
-// with a blank text beside it, and a text entry's selection copied into a
-// clip set.
+// error if the window that asked is gone by then), many such copies each cut
+// short by the next, a text that is not valid UTF-8, a picture too large to
+// keep, a spreadsheet that offers the cells it copied as a picture too, a
+// picture with a blank text beside it, and a text entry's selection copied
+// into a clip set.
 
 #include "AccessibleWidgets.h"
 #include "ClipboardOwner.h"
@@ -19,8 +20,11 @@
 #include "tests/platform/keyboard/GtkEntry.h"
 #include "tests/platform/keyboard/GtkScript.h"
 
+#include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "store/model/Clip.h"
+#include "store/model/ClipHash.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -30,6 +34,8 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -226,6 +232,105 @@ TEST_F(CaptureAcceptanceTest, AnOwnerThatAnswersAfterTheReadGaveUpKeepsItsCopy)
     EXPECT_EQ(lateOwnerAnswer(owner, 30000), "answered");
     const ReadBack back = xclipRead("image/png");
     EXPECT_TRUE(back.ok && back.data == png) << back.data.size() << " bytes";
+    EXPECT_TRUE(app.terminate());
+}
+
+// The user copies on while a program still makes the picture of its copy
+// (it makes it only when asked): each copy cut short so keeps what came, its
+// text, as a text clip of that text alone, before the next one. None was
+// kept. And every such program answers into a window that is still there
+// when its picture is made at last, however many there are: past sixteen,
+// the oldest ended on the X error of a write into a window that was gone.
+TEST_F(CaptureAcceptanceTest, CopiesCutShortByTheNextKeepTheTextThatCame)
+{
+    QVariantMap settings = returningUser();
+    settings.insert(QString(DefaultsKey::ShowImageClip), true);
+    writeSettings(settings);
+    TessarineProcess app;
+    launch(app);
+    const QString file = writeTestFile(QStringLiteral("late-picture.png"), noisePng(64, 48));
+    std::vector<OwnerProcess> owners;
+    QStringList expected;
+    for (int i = 0; i < 24; ++i) {
+        const QString text = QStringLiteral("cut short %1").arg(i);
+        owners.push_back(startLateXlibOwner({"--text", "UTF8_STRING=" + text, "--data",
+                                             "image/png=" + file, "--answer-when-told"}));
+        // Its text has come, its picture is being waited for.
+        ASSERT_TRUE(lateOwnerWasAsked(owners.back(), 10000)) << i;
+        expected.prepend(text);
+    }
+    OwnerProcess next = startXclip("UTF8_STRING", "next");
+    expected.prepend(QStringLiteral("next"));
+    EXPECT_TRUE(waitFor([&] { return historyTexts() == expected; }, 30000))
+        << historyTexts().join(u'|').toStdString();
+    // Each is the clip its text alone makes: kind, title, data and hash.
+    const std::vector<Clip> clips = storedClips(QString(ClipSetName::History));
+    const QList<ClipDictionary> dictionaries = historyDictionaries();
+    ASSERT_EQ(qsizetype(clips.size()), dictionaries.size());
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        const Clip& clip = clips.at(i);
+        SCOPED_TRACE(clip.clipText.toStdString());
+        ClipDictionary text;
+        text.insert(QString(ClipboardType::String), clip.clipText.toUtf8());
+        EXPECT_EQ(clip.category.toStdString(), "Text");
+        EXPECT_EQ(dictionaries.at(qsizetype(i)).keys(), text.keys());
+        EXPECT_TRUE(dictionaries.at(qsizetype(i)) == text);
+        EXPECT_EQ(clip.hashKey, ClipHash::clipboardHash(text));
+    }
+
+    for (OwnerProcess& owner : owners)
+        tellLateOwnerToAnswer(owner);
+    for (std::size_t i = 0; i < owners.size(); ++i)
+        EXPECT_EQ(lateOwnerAnswer(owners.at(i), 15000), "answered") << "owner " << i;
+    EXPECT_TRUE(app.terminate());
+}
+
+// A text that is not valid UTF-8 (a Latin-1 byte, a stray byte in a long
+// text, surrogates encoded one by one, an overlong form) is kept: what
+// decodes as it is, each byte that doesn't as U+FFFD. It was not kept at all
+// ("a copy without data is not stored"). Text offered as STRING is Latin-1.
+TEST_F(CaptureAcceptanceTest, ATextThatIsNotUtf8IsKept)
+{
+    writeSettings(returningUser());
+    TessarineProcess app;
+    ASSERT_TRUE(app.start(true));
+    ASSERT_FALSE(app.waitForTrayIcon().isEmpty()) << "no tray icon appeared";
+    const QByteArray ascii(3 * 1024, 'a');
+    const QByteArray replaced = QString(QChar::ReplacementCharacter).toUtf8();
+    struct Case {
+        const char* what;
+        QByteArray copied;
+        QString target; // none: xclip's own
+        QByteArray kept;
+    };
+    const Case cases[] = {
+        {"a Latin-1 byte", "x-caf\xe9", QStringLiteral("UTF8_STRING"), "x-caf" + replaced},
+        {"a stray byte, xclip's own targets",
+         QByteArray("z-a\xff") + "b",
+         {},
+         "z-a" + replaced + "b"},
+        {"a stray byte in 6 KB", ascii + "\xff" + ascii, QStringLiteral("UTF8_STRING"),
+         ascii + replaced + ascii},
+        {"surrogates one by one", "s-\xed\xa0\xbd\xed\xb8\x80", QStringLiteral("UTF8_STRING"),
+         "s-" + replaced.repeated(6)},
+        {"an overlong form", "o-\xc0\xaf", QStringLiteral("UTF8_STRING"),
+         "o-" + replaced.repeated(2)},
+        {"Latin-1 offered as STRING", "l-caf\xe9", QStringLiteral("STRING"), "l-caf\xc3\xa9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClipboardOwner owner(c.copied, c.target);
+        ASSERT_TRUE(owner.owned());
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return historyDictionaries().value(0).value(QString(ClipboardType::String)) ==
+                       c.kept;
+            },
+            10000))
+            << "the copy was not kept: " << app.errorOutput().constData();
+        EXPECT_EQ(historyClips().value(0).category.toStdString(), "Text");
+    }
+    EXPECT_FALSE(app.errorOutput().contains("without data")) << app.errorOutput().constData();
     EXPECT_TRUE(app.terminate());
 }
 

@@ -41,9 +41,9 @@ OwnerProcess startXclip(const QByteArray& target, const QByteArray& data, const 
 
 namespace {
 
-OwnerProcess startReadyOwner(const QString& program, const QStringList& arguments)
+OwnerProcess startReadyOwner(QProcess* process)
 {
-    OwnerProcess owner(startTool(builtProgram(program), arguments));
+    OwnerProcess owner(process);
     waitFor([&] { return owner.process()->canReadLine(); }, 10000);
     owner.process()->readLine();
     return owner;
@@ -53,21 +53,56 @@ OwnerProcess startReadyOwner(const QString& program, const QStringList& argument
 
 OwnerProcess startTestOwner(const QStringList& arguments)
 {
-    return startReadyOwner(QStringLiteral("clipboard_test_owner"), arguments);
+    return startReadyOwner(
+        startTool(builtProgram(QStringLiteral("clipboard_test_owner")), arguments));
 }
 
 OwnerProcess startLateXlibOwner(const QStringList& arguments)
 {
-    return startReadyOwner(QStringLiteral("late_xlib_owner"), arguments);
+    // Its input stays open: a line there may tell it to answer.
+    auto* process = new QProcess;
+    process->start(builtProgram(QStringLiteral("late_xlib_owner")), arguments);
+    process->waitForStarted(10000);
+    return startReadyOwner(process);
+}
+
+namespace {
+
+// The late owner's next line but "asked"; none when none came in time.
+std::optional<QByteArray> lateOwnerLine(QProcess* process, int timeoutMs, bool skipAsked)
+{
+    std::optional<QByteArray> line;
+    waitFor(
+        [&] {
+            while (!line && process->canReadLine()) {
+                const QByteArray read = process->readLine().trimmed();
+                if (!skipAsked || read != "asked")
+                    line = read;
+            }
+            return line || process->state() == QProcess::NotRunning;
+        },
+        timeoutMs);
+    return line;
+}
+
+} // namespace
+
+bool lateOwnerWasAsked(OwnerProcess& owner, int timeoutMs)
+{
+    return lateOwnerLine(owner.process(), timeoutMs, false) == QByteArray("asked");
+}
+
+void tellLateOwnerToAnswer(OwnerProcess& owner)
+{
+    owner.process()->write("answer\n");
+    owner.process()->waitForBytesWritten(5000);
 }
 
 std::string lateOwnerAnswer(OwnerProcess& owner, int timeoutMs)
 {
     QProcess* process = owner.process();
-    waitFor([&] { return process->canReadLine() || process->state() == QProcess::NotRunning; },
-            timeoutMs);
-    if (process->canReadLine())
-        return process->readLine().trimmed().toStdString();
+    if (const std::optional<QByteArray> line = lateOwnerLine(process, timeoutMs, true))
+        return line->toStdString();
     if (process->state() == QProcess::NotRunning)
         return "it ended with " + std::to_string(process->exitCode()) + ": " +
                process->readAllStandardError().toStdString();

@@ -40,6 +40,10 @@ OwnerProcess startTestOwner(const QStringList& arguments);
 // late_xlib_owner (LateXlibOwner.c), a plain Xlib program, with these
 // arguments; waits for its "ready".
 OwnerProcess startLateXlibOwner(const QStringList& arguments);
+// Waits until the late owner has been asked for the format it answers late.
+bool lateOwnerWasAsked(OwnerProcess& owner, int timeoutMs);
+// Tells a late owner started with --answer-when-told to answer now.
+void tellLateOwnerToAnswer(OwnerProcess& owner);
 // Waits for the late owner's word: "answered", or what happened instead
 // (it ended first, on an X error; it still waits).
 std::string lateOwnerAnswer(OwnerProcess& owner, int timeoutMs);

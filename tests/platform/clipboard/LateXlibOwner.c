@@ -3,14 +3,18 @@
  * error, such as a write into a window that no longer exists. It makes its
  * format only when first asked, and answers that first request late.
  *
- *   late_xlib_owner --data TARGET=FILE --answer-after-ms MS [--part-bytes N]
+ *   late_xlib_owner --data TARGET=FILE (--answer-after-ms MS | --answer-when-told)
+ *                   [--part-bytes N] [--text OTHER=TEXT]...
  *
  * Prints "ready" once it owns CLIPBOARD. The first request for TARGET is
- * answered MS ms after it came (other requests meanwhile are answered at
- * once, later ones for TARGET too); the data goes in parts of N bytes (INCR)
- * when it is larger than that, each part once the requestor has taken the
- * one before. Prints "answered" once the late answer was written whole and
- * the server took it without an error; an error ends the program first.
+ * answered MS ms after it came, or once a line comes on its standard input
+ * (other requests meanwhile are answered at once, later ones for TARGET
+ * too); it prints "asked" when that request comes. The data goes in parts of
+ * N bytes (INCR) when it is larger than that, each part once the requestor
+ * has taken the one before. Prints "answered" once the late answer was
+ * written whole and the server took it without an error; an error ends the
+ * program first. Each OTHER target is offered before TARGET and answered at
+ * once with its TEXT.
  */
 
 #include <X11/Xatom.h>
@@ -21,6 +25,7 @@
 #include <string.h>
 #include <sys/select.h>
 #include <time.h>
+#include <unistd.h>
 
 static Display* display;
 static Atom targetAtom;
@@ -28,6 +33,12 @@ static Atom incrAtom;
 static char* data;
 static long dataSize;
 static long partBytes = 0;
+
+/* The targets answered at once. */
+#define MAX_TEXTS 8
+static Atom textAtoms[MAX_TEXTS];
+static const char* texts[MAX_TEXTS];
+static int textCount = 0;
 
 /* The transfer in parts under way, if any. */
 static Window partRequestor = None;
@@ -81,10 +92,24 @@ static void lateAnswerDone(void)
 static void answer(const XSelectionRequestEvent* request, int late)
 {
     const Atom property = request->property != None ? request->property : request->target;
+    int text = -1;
+    for (int i = 0; i < textCount; ++i) {
+        if (request->target == textAtoms[i])
+            text = i;
+    }
     if (request->target == XInternAtom(display, "TARGETS", False)) {
-        const Atom targets[] = {XInternAtom(display, "TARGETS", False), targetAtom};
+        Atom targets[MAX_TEXTS + 2];
+        int count = 0;
+        targets[count++] = XInternAtom(display, "TARGETS", False);
+        for (int i = 0; i < textCount; ++i)
+            targets[count++] = textAtoms[i];
+        targets[count++] = targetAtom;
         XChangeProperty(display, request->requestor, property, XA_ATOM, 32, PropModeReplace,
-                        (const unsigned char*)targets, 2);
+                        (const unsigned char*)targets, count);
+        notify(request, property);
+    } else if (text >= 0) {
+        XChangeProperty(display, request->requestor, property, textAtoms[text], 8, PropModeReplace,
+                        (const unsigned char*)texts[text], (int)strlen(texts[text]));
         notify(request, property);
     } else if (request->target == targetAtom && partBytes > 0 && dataSize > partBytes &&
                partRequestor == None) {
@@ -128,18 +153,34 @@ int main(int argc, char** argv)
 {
     const char* target = NULL;
     long answerAfterMs = 0;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (strcmp(argv[i], "--data") == 0) {
-            char* equals = strchr(argv[i + 1], '=');
+    int whenTold = 0;
+    char* textArguments[MAX_TEXTS];
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--answer-when-told") == 0) {
+            whenTold = 1;
+            continue;
+        }
+        if (i + 1 == argc)
+            return 2;
+        char* value = argv[++i];
+        if (strcmp(argv[i - 1], "--data") == 0) {
+            char* equals = strchr(value, '=');
             if (!equals)
                 return 2;
             *equals = '\0';
-            target = argv[i + 1];
+            target = value;
             readFile(equals + 1);
-        } else if (strcmp(argv[i], "--answer-after-ms") == 0) {
-            answerAfterMs = atol(argv[i + 1]);
-        } else if (strcmp(argv[i], "--part-bytes") == 0) {
-            partBytes = atol(argv[i + 1]);
+        } else if (strcmp(argv[i - 1], "--answer-after-ms") == 0) {
+            answerAfterMs = atol(value);
+        } else if (strcmp(argv[i - 1], "--part-bytes") == 0) {
+            partBytes = atol(value);
+        } else if (strcmp(argv[i - 1], "--text") == 0) {
+            char* equals = strchr(value, '=');
+            if (!equals || textCount == MAX_TEXTS)
+                return 2;
+            *equals = '\0';
+            textArguments[textCount] = value;
+            texts[textCount++] = equals + 1;
         }
     }
     if (!target)
@@ -148,6 +189,8 @@ int main(int argc, char** argv)
     if (!display)
         return 2;
     targetAtom = XInternAtom(display, target, False);
+    for (int i = 0; i < textCount; ++i)
+        textAtoms[i] = XInternAtom(display, textArguments[i], False);
     incrAtom = XInternAtom(display, "INCR", False);
     const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
     XSetWindowAttributes attributes;
@@ -161,6 +204,8 @@ int main(int argc, char** argv)
     fflush(stdout);
 
     int answeredFirst = 0;
+    int asked = 0;
+    int told = 0;
     XSelectionRequestEvent waiting;
     long dueMs = -1;
     for (;;) {
@@ -169,9 +214,13 @@ int main(int argc, char** argv)
             XNextEvent(display, &event);
             if (event.type == SelectionRequest) {
                 const XSelectionRequestEvent* request = &event.xselectionrequest;
-                if (request->target == targetAtom && !answeredFirst && dueMs < 0) {
+                if (request->target == targetAtom && !answeredFirst && !asked) {
                     waiting = *request;
-                    dueMs = nowMs() + answerAfterMs;
+                    asked = 1;
+                    if (!whenTold)
+                        dueMs = nowMs() + answerAfterMs;
+                    printf("asked\n");
+                    fflush(stdout);
                 } else {
                     answer(request, 0);
                 }
@@ -181,8 +230,7 @@ int main(int argc, char** argv)
                 sendPart();
             }
         }
-        if (dueMs >= 0 && nowMs() >= dueMs) {
-            dueMs = -1;
+        if (asked && !answeredFirst && (whenTold ? told : nowMs() >= dueMs)) {
             answeredFirst = 1;
             answer(&waiting, 1);
             continue;
@@ -191,7 +239,12 @@ int main(int argc, char** argv)
         fd_set readable;
         FD_ZERO(&readable);
         FD_SET(descriptor, &readable);
+        if (whenTold && !told)
+            FD_SET(STDIN_FILENO, &readable);
         struct timeval timeout = {0, 20 * 1000};
-        select(descriptor + 1, &readable, NULL, NULL, dueMs >= 0 ? &timeout : NULL);
+        const int waitsForTime = asked && !answeredFirst && !whenTold;
+        select(descriptor + 1, &readable, NULL, NULL, waitsForTime ? &timeout : NULL);
+        if (whenTold && !told && FD_ISSET(STDIN_FILENO, &readable))
+            told = 1;
     }
 }

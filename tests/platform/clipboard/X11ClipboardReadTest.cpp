@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 using Ids = ClipboardTypeIds;
@@ -243,6 +247,65 @@ TEST_F(X11ClipboardRead, AnOwnerThatAnswersAfterTheReadGaveUpLivesOn)
     }
 }
 
+// The user copies again while a program is still making the picture of its
+// copy: that copy keeps what came before (its text), handed on before the
+// next one. A copy of a picture whose picture never came, with nothing but
+// its markup, is not kept, as it is not when its owner stops answering.
+TEST_F(X11ClipboardRead, ACopyCutShortByTheNextKeepsTheFormatsThatCame)
+{
+    // (As the engine reads them: a password is kept, in memory only.)
+    systemClipboard.setConcealedDataFetched(true);
+    const QString file = writeTestFile(QStringLiteral("late-picture"), noisePng(64, 48));
+    struct Case {
+        const char* what;
+        QStringList others;
+        QStringList kept;
+    };
+    const Case cases[] = {
+        {"text and picture", {"--text", "UTF8_STRING=first copy"}, {Ids::String}},
+        // A password stays marked as one.
+        {"a password and a picture",
+         {"--text", "x-kde-passwordManagerHint=secret", "--text", "UTF8_STRING=first copy"},
+         {Ids::String, Ids::Concealed}},
+        {"markup and picture", {"--text", "text/html=<img src=\"https://example.org/a.png\">"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<ClipboardSnapshot> read;
+        QMetaObject::Connection connection =
+            QObject::connect(&systemClipboard, &SystemClipboard::contentRead,
+                             [&](const ClipboardSnapshot& snapshot) {
+                                 // (The emptied clipboard of the case before is no copy.)
+                                 if (!snapshot.content.isEmpty())
+                                     read.append(snapshot);
+                             });
+        OwnerProcess late = startLateXlibOwner(
+            c.others + QStringList{"--data", "image/png=" + file, "--answer-when-told"});
+        ASSERT_TRUE(lateOwnerWasAsked(late, 10000));
+        OwnerProcess next = startXclip("UTF8_STRING", "next");
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return !read.isEmpty() &&
+                       read.last().content.string(Ids::String) == QStringLiteral("next");
+            },
+            10000));
+        QObject::disconnect(connection);
+        ASSERT_EQ(read.size(), c.kept.isEmpty() ? 1 : 2);
+        if (!c.kept.isEmpty()) {
+            const ClipboardSnapshot& first = read.first();
+            EXPECT_FALSE(first.complete);
+            EXPECT_LT(first.changeCount, read.last().changeCount);
+            EXPECT_EQ(first.content.types().join(u' ').toStdString(),
+                      c.kept.join(u' ').toStdString());
+            EXPECT_EQ(first.content.string(Ids::String), QStringLiteral("first copy"));
+        }
+        EXPECT_TRUE(read.last().complete);
+        // Its picture comes later into a window that is still there.
+        tellLateOwnerToAnswer(late);
+        EXPECT_EQ(lateOwnerAnswer(late, 15000), "answered");
+    }
+}
+
 TEST_F(X11ClipboardRead, SecretHintIsHonouredWithoutFetchingTheText)
 {
     const QString log = writeTestFile(QStringLiteral("owner-log"), {});
@@ -347,4 +410,38 @@ TEST(X11SelectionRead, ACopyAlreadyReplacedByAnotherProgramsGivesNothing)
     const ClipboardSnapshot current = reader.read({}, {}, owner());
     EXPECT_TRUE(current.complete);
     EXPECT_EQ(current.content.string(Ids::String), QStringLiteral("second"));
+}
+
+// However many owners answer after their reads gave up, each writes into a
+// window that is still there (a plain Xlib program ends on a write into one
+// that is gone, and its copy with it), and each window goes once its owner
+// is done with it.
+TEST(X11SelectionRead, EveryOwnerThatAnswersLateLivesOnHoweverMany)
+{
+    const QString file = writeTestFile(QStringLiteral("late-picture"), noisePng(64, 48));
+    X11SelectionReader reader;
+    ASSERT_TRUE(reader.isValid());
+    X11SelectionReader::Limits limits;
+    // The list of formats comes in any case; the picture only when told.
+    limits.timeoutMs = 10000;
+    limits.pictureTimeoutMs = 100;
+    std::vector<OwnerProcess> owners;
+    for (int i = 0; i < 24; ++i) {
+        owners.push_back(startLateXlibOwner({"--data", "image/png=" + file, "--answer-when-told"}));
+        EXPECT_FALSE(reader.read(limits).complete);
+        ASSERT_TRUE(lateOwnerWasAsked(owners.back(), 10000)) << i;
+    }
+    ASSERT_TRUE(reader.awaitsLateAnswers());
+    std::atomic<bool> noneWaits{false};
+    std::thread lateAnswers([&] {
+        reader.takeLateAnswers();
+        noneWaits = true;
+    });
+    for (OwnerProcess& owner : owners)
+        tellLateOwnerToAnswer(owner);
+    for (std::size_t i = 0; i < owners.size(); ++i)
+        EXPECT_EQ(lateOwnerAnswer(owners.at(i), 15000), "answered") << "owner " << i;
+    EXPECT_TRUE(waitFor([&] { return noneWaits.load(); }, 10000));
+    reader.wake();
+    lateAnswers.join();
 }

@@ -152,6 +152,41 @@ TEST(X11TargetMapDecode, TextRepliesBecomeUtf8)
               QByteArray("nul"));
 }
 
+// A text sent as UTF-8 that isn't stays a text: what decodes is kept as it
+// is, each byte that doesn't becomes U+FFFD. (Left as it came, the copy made
+// no clip at all.)
+TEST(X11TargetMapDecode, TextThatIsNotUtf8KeepsWhatDecodes)
+{
+    const QByteArray r = QString(QChar::ReplacementCharacter).toUtf8();
+    const QByteArray ascii(3 * 1024, 'a');
+    struct Case {
+        const char* what;
+        QByteArray target;
+        QByteArray sent;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        {"a Latin-1 byte at the end", "UTF8_STRING", "x-caf\xe9", "x-caf" + r},
+        {"a stray byte", "UTF8_STRING", QByteArray("z-a\xff") + "b", "z-a" + r + "b"},
+        {"a stray byte in 6 KB", "UTF8_STRING", ascii + "\xff" + ascii, ascii + r + ascii},
+        {"surrogates one by one", "UTF8_STRING", "\xed\xa0\xbd\xed\xb8\x80", r.repeated(6)},
+        {"an overlong form", "text/plain;charset=utf-8", QByteArray("a\xc0\xaf") + "b",
+         "a" + r + r + "b"},
+        {"a cut sequence and a nul", "TEXT", QByteArray("\xe2\x82\0", 3), r + r},
+        {"valid, as it is", "UTF8_STRING", "caf\xc3\xa9 \xf0\x9f\x98\x80",
+         "caf\xc3\xa9 \xf0\x9f\x98\x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const X11ReadTarget text{c.target, Ids::String, X11TargetCodec::Text, false};
+        const std::optional<X11DecodedData> decoded = X11TargetMap::decode(text, c.sent, c.target);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->type, QString(Ids::String));
+        EXPECT_EQ(decoded->data, c.text);
+        EXPECT_TRUE(isValidUtf8(decoded->data));
+    }
+}
+
 TEST(X11TargetMapDecode, HtmlInUtf16IsTurnedIntoUtf8)
 {
     const X11ReadTarget html{"text/html", Ids::Html, X11TargetCodec::Html, false};
