@@ -221,8 +221,8 @@ public:
     // Once a second while dictation runs: serves a stop request (speechFlag).
     void speechTimerTick();
 
-    // How long a copy-to-set waits for the copy its Ctrl+C makes before the
-    // chosen copy target returns (for tests).
+    // How long a copy-to-set waits for the copy its Ctrl+C makes, from the
+    // moment the key goes out (for tests).
     static constexpr double kCopyTargetResetDelay = 5.0;
     static constexpr double kDoublePressInterval = 0.5;
 
@@ -293,9 +293,6 @@ private:
     bool m_controlDown = false;
     std::optional<quint32> m_windowAtControlDown;
     bool m_focusMovedWhileControlDown = false;
-    // The copies into a clip set asked for by copyIntoClipSet(); only the
-    // latest one's wait ends the set's.
-    quint64 m_copiesIntoSets = 0;
     // When the display server last switched the active window, as the key
     // monitor reported it (0: not known).
     quint32 m_lastWindowSwitch = 0;

@@ -56,25 +56,23 @@ std::vector<ClipSet> ApplicationShell::clipSetsByCreation()
 
 void ApplicationShell::copyIntoClipSet(const QString& name)
 {
-    // The next copy goes to the set, a copy of its own (not one of those
-    // that go to the set the user chose for every copy), however long the
-    // program takes to make it on a busy machine; the copies after it go to
-    // the chosen set again (not always "History"). When no copy comes (there
-    // was nothing to copy), the set stops waiting for it a few seconds after
-    // the Ctrl+C. The hot key's keys are still down when it fires: the
-    // Ctrl+C goes out once they are let go (or the wait is over), or the held
-    // Alt and digit turn it into other chords (Super+digit pastes a clip).
-    // A later copy-to-set, to this set too, waits for its own copy as long.
-    const quint64 copy = ++m_copiesIntoSets;
-    m_clipboard.setSingleCopyTarget(name);
-    m_services.keySender.afterKeysReleased(
-        KeySender::kHotKeyReleaseWaitMs, this, [this, name, copy] {
-            m_clipboard.sendCopyKeystroke();
-            Dispatch::mainAfter(kCopyTargetResetDelay, this, [this, name, copy] {
-                if (copy == m_copiesIntoSets)
-                    m_clipboard.endSingleCopyTarget(name);
-            });
-        });
+    // The copy the Ctrl+C makes goes to the set, a copy of its own (not one
+    // of those that go to the set the user chose for every copy), however
+    // long the program takes to make it on a busy machine. That is the next
+    // copy of the program the key went to: one the user makes in another
+    // program meanwhile goes to the chosen set (not always "History"), as do
+    // the copies after it. When no copy comes (there was nothing to copy),
+    // the set stops waiting for it a few seconds after the Ctrl+C. The hot
+    // key's keys are still down when it fires: the Ctrl+C goes out once they
+    // are let go (or the wait is over), or the held Alt and digit turn it
+    // into other chords (Super+digit pastes a clip). Each copy-to-set,
+    // another to this set too, waits for its own copy as long.
+    const Clipboard::SetCopy copy = m_clipboard.awaitCopyIntoSet(name);
+    m_services.keySender.afterKeysReleased(KeySender::kHotKeyReleaseWaitMs, this, [this, copy] {
+        m_clipboard.sendCopyKeystrokeIntoSet(copy);
+        Dispatch::mainAfter(kCopyTargetResetDelay, this,
+                            [this, copy] { m_clipboard.endCopyIntoSet(copy); });
+    });
 }
 
 void ApplicationShell::copyToClipSet(int number)

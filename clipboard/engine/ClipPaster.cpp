@@ -263,12 +263,14 @@ void ClipPaster::registerPasteHotKey()
     });
 }
 
-void ClipPaster::sendCopyKeystroke()
+void ClipPaster::sendCopyKeystroke(std::function<void()> justBefore)
 {
-    Dispatch::mainAsync(this, [this] {
+    Dispatch::mainAsync(this, [this, justBefore = std::move(justBefore)] {
         const bool stepAside = shouldStepAside(DefaultsKey::ShowCMDCCMenu);
         if (stepAside)
             m_clipboard.services().hotKeys->unregisterHotKey(HotKeyID::CopyHOTKEY);
+        if (justBefore)
+            justBefore();
         if (!m_clipboard.services().keySender.sendCopy())
             std::fprintf(stderr, "The copy key could not be sent\n");
         if (stepAside)

@@ -91,7 +91,9 @@ public:
     // Sends the Ctrl+V now; the program's own Ctrl+V hot key steps aside and
     // comes back after the delay. True when the key was sent.
     bool postPasteKeystroke(qsizetype pastedCharacters, double reRegisterDelay);
-    void sendCopyKeystroke();
+    // Queues the Ctrl+C for the next turn of the event loop; `justBefore`
+    // runs right before it goes out.
+    void sendCopyKeystroke(std::function<void()> justBefore = {});
     void registerPasteHotKey();
     void registerCopyHotKey();
     // The characters of the text now on the clipboard (0 without text).

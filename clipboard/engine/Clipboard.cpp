@@ -9,6 +9,7 @@
 #include "clipboard/engine/EngineTransformHost.h"
 #include "clipboard/engine/MultiplePaster.h"
 #include "clipboard/engine/ScreenEdgeTrigger.h"
+#include "clipboard/engine/SetCopies.h"
 #include "clipboard/engine/TriggerPaster.h"
 #include "clipboard/transforms/ClipboardTransforms.h"
 #include "foundation/vocabulary/ClipConstant.h"
@@ -40,7 +41,8 @@ Clipboard::Clipboard(const ClipboardServices& services, QObject* parent)
       m_triggerPaster(std::make_unique<TriggerPaster>(*this)),
       m_transformHost(std::make_unique<EngineTransformHost>(*this)),
       m_transforms(std::make_unique<ClipboardTransforms>(*m_transformHost, services.settings,
-                                                         &services.alert))
+                                                         &services.alert)),
+      m_setCopies(std::make_unique<SetCopies>())
 {
     m_copyTarget = ClipSetName::History;
     // A concealed copy (a password) is read like any other: the store keeps
@@ -273,11 +275,11 @@ bool Clipboard::captureNewClip(const ClipboardSnapshot& snapshot)
     ClipData record;
     record.date = QDateTime::currentDateTime();
     record.os = 1;
-    record.type = copyTarget();
-    record.singleCopy = !m_singleCopyTarget.isNull();
-    // The one copy the set was to receive has come: the copies after it go
-    // to the chosen target again.
-    m_singleCopyTarget.clear();
+    // The copy a copy into a set awaited goes there; every other copy, and
+    // the copies after it, to the chosen target.
+    const std::optional<QString> set = m_setCopies->take(snapshot);
+    record.type = set.value_or(m_copyTarget);
+    record.singleCopy = set.has_value();
     record.isSystemClip = true;
 
     // Only copies that go to a copy target the user chose count towards the
@@ -449,6 +451,31 @@ void Clipboard::sendPasteKeystroke()
 void Clipboard::sendCopyKeystroke()
 {
     m_paster->sendCopyKeystroke();
+}
+
+QString Clipboard::copyTarget() const
+{
+    return m_setCopies->newestSet().value_or(m_copyTarget);
+}
+
+Clipboard::SetCopy Clipboard::awaitCopyIntoSet(const QString& clipSetName)
+{
+    return m_setCopies->add(clipSetName);
+}
+
+void Clipboard::sendCopyKeystrokeIntoSet(SetCopy copy)
+{
+    // Who the key goes to, and the count before it: what the program makes
+    // of it comes after.
+    m_paster->sendCopyKeystroke([this, copy] {
+        m_setCopies->sent(copy, m_services.systemClipboard.programWithKeyboard(),
+                          m_services.systemClipboard.changeCount());
+    });
+}
+
+void Clipboard::endCopyIntoSet(SetCopy copy)
+{
+    m_setCopies->remove(copy);
 }
 
 void Clipboard::registerPasteHotKey()

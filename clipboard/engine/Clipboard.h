@@ -28,6 +28,7 @@ class KeySender;
 class MultiplePaster;
 class SystemClipboard;
 class ScreenEdgeTrigger;
+class SetCopies;
 class TriggerPaster;
 class Settings;
 
@@ -114,29 +115,25 @@ public:
     // kAppendWaitMs; append mode ends then in any case.
     void appendNextCopy();
     bool appendsNextCopy() const { return m_appendNextCopy; }
-    // The clip set that receives captured clips: the one set for a single
-    // copy while there is one, else the copy target the user chose
+    // The clip set the copy now awaited goes to: the newest copy into a set's
+    // (below) while one is awaited, else the copy target the user chose
     // ("History" unless the user chose another).
-    QString copyTarget() const
-    {
-        return m_singleCopyTarget.isNull() ? m_copyTarget : m_singleCopyTarget;
-    }
+    QString copyTarget() const;
     QString chosenCopyTarget() const { return m_copyTarget; }
-    void setCopyTarget(const QString& clipSetName)
-    {
-        m_copyTarget = clipSetName;
-        m_singleCopyTarget.clear();
-    }
-    // A clip set that receives the copy about to be made in place of the
-    // chosen one: the first copy captured, however late it comes, or none
-    // when endSingleCopyTarget() with its name comes first. That copy is a
-    // copy of its own (ClipData::singleCopy).
-    void setSingleCopyTarget(const QString& clipSetName) { m_singleCopyTarget = clipSetName; }
-    void endSingleCopyTarget(const QString& clipSetName)
-    {
-        if (m_singleCopyTarget == clipSetName)
-            m_singleCopyTarget.clear();
-    }
+    void setCopyTarget(const QString& clipSetName) { m_copyTarget = clipSetName; }
+    // A copy into a clip set (the copy-to-set hot keys and menu): the copy
+    // that its own Ctrl+C makes goes to the set in place of the chosen
+    // target, as a copy of its own (ClipData::singleCopy), however late it
+    // comes, until endCopyIntoSet(). That is the first copy made after the
+    // key went out by the program it went to; with several awaited from one
+    // program, in the order of their keys. Any other copy goes to the chosen
+    // target. Where the program can't be told, the first copy made after the
+    // key went out is taken.
+    using SetCopy = quint64;
+    SetCopy awaitCopyIntoSet(const QString& clipSetName);
+    // Sends its Ctrl+C, as sendCopyKeystroke() does.
+    void sendCopyKeystrokeIntoSet(SetCopy copy);
+    void endCopyIntoSet(SetCopy copy);
     // The captures into another set than "History" since the user was last
     // reminded of it; the count starts again when the user picks a target.
     int copiesSinceReminder() const { return m_copiesSinceReminder; }
@@ -271,7 +268,7 @@ private:
     // One-shot: the next copy is appended to the newest clip.
     bool m_appendNextCopy = false;
     QString m_copyTarget;
-    QString m_singleCopyTarget; // null when none
+    std::unique_ptr<SetCopies> m_setCopies;
     int m_copiesSinceReminder = 0;
     bool m_reminderOpen = false;
     struct QueuedPaste {

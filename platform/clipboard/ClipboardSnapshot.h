@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clipboard/ClipboardContent.h"
+#include "platform/clipboard/ClipboardProgram.h"
 
 #include <QStringList>
 
@@ -26,6 +27,9 @@ struct ClipboardSnapshot {
     QStringList skippedTypes;
     // The content is what this process wrote.
     bool ownContent = false;
+    // The program that made the copy; unknown for this process's writes, an
+    // emptied clipboard, and where the clipboard can't tell.
+    ClipboardProgram owner;
 
     bool isEmpty() const { return content.isEmpty(); }
 };

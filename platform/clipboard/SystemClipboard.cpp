@@ -35,3 +35,8 @@ void SystemClipboard::afterFocusedOwnerLetGo(qint64 changeCount, QObject* contex
     if (context)
         then();
 }
+
+ClipboardProgram SystemClipboard::programWithKeyboard() const
+{
+    return {};
+}

@@ -70,6 +70,12 @@ public:
     // window manager's). Its fetch is then told apart from the reads of
     // others, and is worth waiting for.
     virtual bool canTellPasteTarget() const = 0;
+    // The program a copy or paste key sent now goes to: the one whose window
+    // has the keyboard focus, told as a copy's owner is (a copy it makes has
+    // ClipboardSnapshot::owner the same program). Unknown when no program's
+    // window has it (no window, the root window or the window manager's), or
+    // when it can't be told. This implementation never tells.
+    virtual ClipboardProgram programWithKeyboard() const;
     // For the paste keys after a write: runs `then` once the program with
     // the keyboard focus, when the write at that change count took the
     // clipboard from it, has handled that loss (until then its paste key

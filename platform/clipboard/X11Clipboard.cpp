@@ -81,7 +81,7 @@ struct X11Clipboard::Private {
     // The primary selection, made at the first loan; the loan's end.
     std::unique_ptr<X11PrimaryLoan> primary;
     QTimer* loanEnd = nullptr;
-    // Asks who has the keyboard focus; opened at the first paste.
+    // Asks who has the keyboard focus; opened when first asked.
     std::unique_ptr<XcbConnection> focusAsker;
     // The write that took the clipboard from the program with the keyboard
     // (none: -1), while that program may not have handled its loss yet; the
@@ -424,6 +424,19 @@ bool X11Clipboard::canTellPasteTarget() const
     if (!d->focusAsker)
         d->focusAsker = std::make_unique<XcbConnection>();
     return d->focusAsker->isValid() && X11Windows::focusedProgramWindow(*d->focusAsker).has_value();
+}
+
+ClipboardProgram X11Clipboard::programWithKeyboard() const
+{
+    if (!d->focusAsker)
+        d->focusAsker = std::make_unique<XcbConnection>();
+    if (!d->focusAsker->isValid())
+        return {};
+    const std::optional<xcb_window_t> focus = X11Windows::focusedProgramWindow(*d->focusAsker);
+    if (!focus)
+        return {};
+    const X11Windows::WindowMaker maker = X11Windows::makerOf(*d->focusAsker, *focus);
+    return ClipboardProgram{maker.process, maker.connection, *focus};
 }
 
 void X11Clipboard::afterFocusedOwnerLetGo(qint64 changeCount, QObject* context,

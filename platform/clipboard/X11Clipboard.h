@@ -53,6 +53,7 @@ public:
     void notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
                            FetchHandler handler) override;
     bool canTellPasteTarget() const override;
+    ClipboardProgram programWithKeyboard() const override;
     // The program with the keyboard is asked with a _NET_WM_PING, which it
     // answers once it has come to it, its loss before it; one that answers
     // no ping is given kUnpingableWaitMs. Either is waited for

@@ -247,6 +247,8 @@ ClipboardSnapshot X11SelectionReader::read(const Limits& limits, const CancelChe
     }
     if (m_owner == XCB_WINDOW_NONE)
         return snapshot; // an empty clipboard: complete, no content
+    const X11Windows::WindowMaker maker = X11Windows::makerOf(*m_x, m_owner);
+    snapshot.owner = ClipboardProgram{maker.process, maker.connection, m_owner};
 
     auto abandon = [&snapshot](bool keepContent) {
         snapshot.complete = false;

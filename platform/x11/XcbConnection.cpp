@@ -266,6 +266,19 @@ std::optional<xcb_window_t> focusedProgramWindow(const XcbConnection& x)
     return focus->focus;
 }
 
+WindowMaker makerOf(const XcbConnection& x, xcb_window_t window)
+{
+    xcb_connection_t* c = x.get();
+    if (!c || window == XCB_WINDOW_NONE)
+        return {};
+    WindowMaker maker;
+    maker.connection = window & ~xcb_get_setup(c)->resource_id_mask;
+    const xcb_query_extension_reply_t* resources = xcb_get_extension_data(c, &xcb_res_id);
+    if (resources && resources->present)
+        maker.process = processOf(c, askProcessOf(c, window)).value_or(0);
+    return maker;
+}
+
 bool madeByFocusedProgram(const XcbConnection& x, xcb_window_t window)
 {
     xcb_connection_t* c = x.get();

@@ -99,6 +99,16 @@ bool focusIsOwn(const XcbConnection& x, const OwnWindows& own);
 // when no window, the root window or the window manager's has it.
 std::optional<xcb_window_t> focusedProgramWindow(const XcbConnection& x);
 
+// The program that made the window: the connection it made it through (the
+// high bits its windows' ids share; 0 for none, or for the server's own) and
+// its process, where the server tells it (local clients; 0 when it doesn't,
+// or when the window is gone).
+struct WindowMaker {
+    uint32_t connection = 0;
+    uint32_t process = 0;
+};
+WindowMaker makerOf(const XcbConnection& x, xcb_window_t window);
+
 // Whether the program with the keyboard focus made the window: through the
 // same X connection, or through another connection of the same process (a
 // program may read the clipboard through a connection of its own). True

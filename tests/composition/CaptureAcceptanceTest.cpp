@@ -5,8 +5,8 @@
 // error if the window that asked is gone by then), many such copies each cut
 // short by the next, a text that is not valid UTF-8, a picture too large to
 // keep, a spreadsheet that offers the cells it copied as a picture too, a
-// picture with a blank text beside it, and a text entry's selection copied
-// into a clip set.
+// picture with a blank text beside it, a text entry's selection copied into a
+// clip set, and copies into two sets from two busy programs.
 
 #include "AccessibleWidgets.h"
 #include "ClipboardOwner.h"
@@ -23,6 +23,7 @@
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "store/controller/ClipStore.h"
 #include "store/model/Clip.h"
 #include "store/model/ClipHash.h"
 
@@ -460,6 +461,87 @@ TEST_F(CaptureAcceptanceTest, ACopyIntoAClipSetKeepsTheNewestClipOfHistory)
     EXPECT_TRUE(waitFor([&] { return historyTexts() == history; }, 5000))
         << historyTexts().join(u'|').toStdString();
     EXPECT_EQ(storedTexts(favorites), (QStringList{"w-two", "w-one", "sel-2", "sel-1"}));
+    EXPECT_TRUE(app.terminate());
+}
+
+namespace {
+
+// A text entry's whole text, selected, as the user selects it.
+bool typeAndSelect(GtkEntry& entry, const QString& text)
+{
+    return entry.clear() && xdotool({QStringLiteral("type"), text}) &&
+           waitFor([&] { return entry.text() == text; }, 5000) && entry.selectAll();
+}
+
+} // namespace
+
+// Copies into two clip sets from two busy programs, each of which makes its
+// copy seconds after its Ctrl+C: the hot key for B (Super+Alt+3) is pressed
+// in the second program before the first's copy, for A (Super+Alt+2), has
+// come. Each set takes the copy its own Ctrl+C made, whichever comes first.
+TEST_F(CaptureAcceptanceTest, CopiesIntoTwoSetsFromBusyProgramsEachGoToTheirOwnSet)
+{
+    changeProgramStore([](ClipStore& store) {
+        store.addClipSet(QStringLiteral("A"));
+        store.addClipSet(QStringLiteral("B"));
+    });
+    writeSettings(returningUser());
+    TessarineProcess app;
+    launch(app);
+    const auto ctrlCReached = [](GtkEntry& program) {
+        return waitFor([&] { return program.keys().contains(QStringLiteral("c ctrl")); }, 10000);
+    };
+    const std::unique_ptr<GtkEntry> editor = GtkEntry::copyingLate();
+    ASSERT_TRUE(editor->waitUntilReady());
+    ASSERT_TRUE(waitFor([&] { return isActiveWindowOf(editor->processId()); }, 10000));
+    ASSERT_TRUE(typeAndSelect(*editor, QStringLiteral("for-A"))) << editor->text().toStdString();
+    xdotool({QStringLiteral("key"), QStringLiteral("super+alt+2")});
+    ASSERT_TRUE(ctrlCReached(*editor)) << editor->keys().join(u'|').toStdString();
+
+    const std::unique_ptr<GtkEntry> browser = GtkEntry::copyingLate();
+    ASSERT_TRUE(browser->waitUntilReady());
+    ASSERT_TRUE(waitFor([&] { return isActiveWindowOf(browser->processId()); }, 10000));
+    ASSERT_TRUE(typeAndSelect(*browser, QStringLiteral("for-B"))) << browser->text().toStdString();
+    xdotool({QStringLiteral("key"), QStringLiteral("super+alt+3")});
+    ASSERT_TRUE(ctrlCReached(*browser)) << browser->keys().join(u'|').toStdString();
+
+    // The first program's copy comes first.
+    ASSERT_EQ(editor->releaseCopies(), 1);
+    ASSERT_TRUE(waitFor([] { return historyTexts().value(0) == "for-A"; }, 10000))
+        << historyTexts().join(u'|').toStdString();
+    ASSERT_EQ(browser->releaseCopies(), 1);
+    ASSERT_TRUE(waitFor([] { return historyTexts().value(0) == "for-B"; }, 10000))
+        << historyTexts().join(u'|').toStdString();
+    EXPECT_EQ(storedTexts(QStringLiteral("A")).join(u'|').toStdString(), "for-A");
+    EXPECT_EQ(storedTexts(QStringLiteral("B")).join(u'|').toStdString(), "for-B");
+    EXPECT_EQ(historyTexts().join(u'|').toStdString(), "for-B|for-A");
+    EXPECT_TRUE(app.terminate());
+}
+
+// A copy-to-set's Ctrl+C in a program with nothing selected copies nothing.
+// The copy the user makes in another program a moment later is no answer to
+// it: it goes to History, not into the set.
+TEST_F(CaptureAcceptanceTest, ACopyElsewhereAfterACtrlCThatCopiedNothingGoesToHistory)
+{
+    writeSettings(returningUser());
+    TessarineProcess app;
+    launch(app);
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    ASSERT_TRUE(waitFor([&] { return isActiveWindowOf(entry.processId()); }, 10000));
+    ASSERT_TRUE(entry.clear());
+    xdotool({QStringLiteral("key"), QStringLiteral("super+alt+1")});
+    ASSERT_TRUE(waitFor([&] { return entry.keys().contains(QStringLiteral("c ctrl")); }, 10000))
+        << entry.keys().join(u'|').toStdString();
+    ClipboardOwner elsewhere{QStringLiteral("copied elsewhere")};
+    ASSERT_TRUE(elsewhere.owned());
+    ASSERT_TRUE(waitFor([] { return historyTexts().value(0) == "copied elsewhere"; }, 10000))
+        << historyTexts().join(u'|').toStdString();
+    EXPECT_EQ(storedTexts(QStringLiteral("Favorites")).join(u'|').toStdString(), "");
+    // Nor does the set take it later.
+    waitFor([] { return false; }, 1000);
+    EXPECT_EQ(storedTexts(QStringLiteral("Favorites")).join(u'|').toStdString(), "");
+    EXPECT_EQ(historyTexts().join(u'|').toStdString(), "copied elsewhere");
     EXPECT_TRUE(app.terminate());
 }
 

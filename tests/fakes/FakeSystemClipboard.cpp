@@ -76,16 +76,17 @@ void FakeSystemClipboard::focusedOwnerLetGo()
     }
 }
 
-qint64 FakeSystemClipboard::simulateCopy(const ClipboardContent& content)
+qint64 FakeSystemClipboard::simulateCopy(const ClipboardContent& content,
+                                         const ClipboardProgram& owner)
 {
-    return change(content, false);
+    return change(content, false, owner);
 }
 
-qint64 FakeSystemClipboard::simulateCopyText(const QString& text)
+qint64 FakeSystemClipboard::simulateCopyText(const QString& text, const ClipboardProgram& owner)
 {
     ClipboardContent content;
     content.setString(QString::fromLatin1(ClipboardTypeIds::String), text);
-    return simulateCopy(content);
+    return simulateCopy(content, owner);
 }
 
 qint64 FakeSystemClipboard::simulateClear()
@@ -109,13 +110,15 @@ void FakeSystemClipboard::simulateFetch()
     finishFetches(true, false);
 }
 
-qint64 FakeSystemClipboard::change(const ClipboardContent& content, bool own)
+qint64 FakeSystemClipboard::change(const ClipboardContent& content, bool own,
+                                   const ClipboardProgram& owner)
 {
     ++m_changeCount;
     finishFetches(false, true);
     ClipboardSnapshot snapshot;
     snapshot.changeCount = m_changeCount;
     snapshot.ownContent = own;
+    snapshot.owner = owner;
     const QString concealed = QString::fromLatin1(ClipboardTypeIds::Concealed);
     snapshot.concealed = content.hasType(concealed);
     snapshot.content = content;

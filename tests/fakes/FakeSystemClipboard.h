@@ -25,15 +25,17 @@ public:
     void notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
                            FetchHandler handler) override;
     bool canTellPasteTarget() const override { return m_pasteTargetKnown; }
+    ClipboardProgram programWithKeyboard() const override { return m_programWithKeyboard; }
     void afterFocusedOwnerLetGo(qint64 changeCount, QObject* context,
                                 std::function<void()> then) override;
 
     // --- The test's side ---
 
-    // Another program copies this content. A concealed copy is reduced to its
-    // marker types unless concealed data is fetched.
-    qint64 simulateCopy(const ClipboardContent& content);
-    qint64 simulateCopyText(const QString& text);
+    // Another program copies this content (the owner: which one, unknown
+    // unless told). A concealed copy is reduced to its marker types unless
+    // concealed data is fetched.
+    qint64 simulateCopy(const ClipboardContent& content, const ClipboardProgram& owner = {});
+    qint64 simulateCopyText(const QString& text, const ClipboardProgram& owner = {});
     // Another program empties the clipboard.
     qint64 simulateClear();
     // While deferred, a foreign copy is not ready (readContents() waits) until
@@ -48,6 +50,12 @@ public:
     // Whether a program has the keyboard, so a paste's target can be told
     // (off by default).
     void setPasteTargetKnown(bool known) { m_pasteTargetKnown = known; }
+    // The program with the keyboard, which keys sent now go to (unknown
+    // unless told).
+    void setProgramWithKeyboard(const ClipboardProgram& program)
+    {
+        m_programWithKeyboard = program;
+    }
     // While set, every write takes the clipboard from the program with the
     // keyboard, which has not handled that loss yet: what waits for it
     // (afterFocusedOwnerLetGo) runs at focusedOwnerLetGo(). Off by default:
@@ -76,7 +84,7 @@ private:
         int id = 0;
     };
 
-    qint64 change(const ClipboardContent& content, bool own);
+    qint64 change(const ClipboardContent& content, bool own, const ClipboardProgram& owner = {});
     void deliverReads();
     void finishFetches(bool fetched, bool onlyOthers);
 
@@ -87,6 +95,7 @@ private:
     bool m_nextIncomplete = false;
     bool m_concealedDataFetched = false;
     bool m_pasteTargetKnown = false;
+    ClipboardProgram m_programWithKeyboard;
     bool m_focusedOwnerHolding = false;
     QList<std::pair<QPointer<QObject>, std::function<void()>>> m_waitingForLetGo;
     QList<Write> m_writes;

@@ -2,6 +2,7 @@
 #include "app/windows/ClipManagerWindows.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/clipboard/ClipboardProgram.h"
 #include "tests/app/support/ShellFixture.h"
 #include "tests/support/Tools.h"
 
@@ -71,13 +72,19 @@ TEST_F(ApplicationShellHotKeyTest, AfterACopyToASetTheChosenTargetComesBack)
     createShell();
     clipboard->startWatching();
     clipboard->setCopyTarget(QStringLiteral("B"));
+    // The copy its Ctrl+C makes comes once that key has gone out.
+    const auto copySent = [&](int copies) {
+        return waitFor([&] { return keys.sent().count(QStringLiteral("copy")) == copies; }, 2000);
+    };
     shell->copyToClipSet(2);
     EXPECT_EQ(clipboard->copyTarget(), "A");
+    ASSERT_TRUE(copySent(1));
     ASSERT_TRUE(copy(QStringLiteral("into A")));
     EXPECT_EQ(clipboard->copyTarget(), "B");
 
     shell->copyTextAction(QStringLiteral("Favorites"));
     EXPECT_EQ(clipboard->copyTarget(), "Favorites");
+    ASSERT_TRUE(copySent(2));
     ASSERT_TRUE(copy(QStringLiteral("into Favorites")));
     EXPECT_EQ(clipboard->copyTarget(), "B");
     EXPECT_EQ(textsOf(QStringLiteral("A")).value(0), QStringLiteral("into A"));
@@ -137,6 +144,99 @@ TEST_F(ApplicationShellHotKeyTest, ASecondCopyToTheSameSetIsWaitedForAsLongAsThe
     ASSERT_TRUE(waitFor([&] { return clipboard->copyTarget() != "A"; }, 10000));
     EXPECT_GE(waited.elapsed(), qint64(ApplicationShell::kCopyTargetResetDelay * 1000) - 500);
     EXPECT_EQ(clipboard->copyTarget(), "History");
+}
+
+// Two programs, as the clipboard tells them: windows of their own
+// connections to the display, in processes of their own.
+const ClipboardProgram kEditor{101, 0x200000, 0x200007};
+const ClipboardProgram kBrowser{102, 0x400000, 0x40000c};
+
+// Two copy-to-sets, the second's hot key pressed before the first's copy
+// has come (a busy machine): each set takes the copy its own Ctrl+C made,
+// from the program that key went to, or, both into one program, in the
+// order of the keys. The second's program may be the quicker.
+TEST_F(ApplicationShellHotKeyTest, EachCopyToASetTakesTheCopyItsOwnCtrlCMade)
+{
+    setsFavoritesAB();
+    createShell();
+    clipboard->startWatching();
+    struct Copy {
+        ClipboardProgram by;
+        QString set;
+    };
+    const struct {
+        const char* what;
+        ClipboardProgram second; // where B's Ctrl+C goes; A's goes to the editor
+        QList<Copy> copies;      // in the order they come
+    } cases[] = {
+        {"two programs", kBrowser, {{kEditor, "A"}, {kBrowser, "B"}}},
+        {"two programs, the second quicker", kBrowser, {{kBrowser, "B"}, {kEditor, "A"}}},
+        {"one program", kEditor, {{kEditor, "A"}, {kEditor, "B"}}},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++run;
+        keys.clear();
+        const auto copiesSent = [&] { return keys.sent().count(QStringLiteral("copy")); };
+        systemClipboard.setProgramWithKeyboard(kEditor);
+        shell->copyToClipSet(2); // A
+        ASSERT_TRUE(waitFor([&] { return copiesSent() == 1; }, 2000));
+        systemClipboard.setProgramWithKeyboard(c.second);
+        shell->copyToClipSet(3); // B
+        ASSERT_TRUE(waitFor([&] { return copiesSent() == 2; }, 2000));
+        for (const Copy& copy : c.copies) {
+            const QString text = QStringLiteral("for %1, %2").arg(copy.set).arg(run);
+            systemClipboard.simulateCopyText(text, copy.by);
+            ASSERT_TRUE(
+                waitFor([&] { return textsOf(QStringLiteral("History")).value(0) == text; }, 2000));
+        }
+        for (const char* set : {"A", "B"}) {
+            EXPECT_EQ(textsOf(QString::fromLatin1(set)).value(0).toStdString(),
+                      QStringLiteral("for %1, %2").arg(QLatin1String(set)).arg(run).toStdString())
+                << "in " << set;
+        }
+        EXPECT_EQ(clipboard->copyTarget().toStdString(), "History");
+    }
+    EXPECT_EQ(textsOf(QStringLiteral("A")).size(), run);
+    EXPECT_EQ(textsOf(QStringLiteral("B")).size(), run);
+}
+
+// A Ctrl+C that copied nothing yet (nothing was selected, or the program is
+// slow): a copy the user makes in another program meanwhile is no answer to
+// that key, nor is one made before the key went out. Both go where copies
+// go; the set still takes its program's copy.
+TEST_F(ApplicationShellHotKeyTest, ACopyMadeElsewhereAfterAnEmptyCtrlCGoesWhereCopiesGo)
+{
+    setsFavoritesAB();
+    createShell();
+    clipboard->startWatching();
+    for (const QString& chosen : {QStringLiteral("History"), QStringLiteral("B")}) {
+        SCOPED_TRACE(chosen.toStdString());
+        keys.clear();
+        const qsizetype inA = textsOf(QStringLiteral("A")).size();
+        clipboard->setCopyTarget(chosen);
+        systemClipboard.setProgramWithKeyboard(kEditor);
+        shell->copyToClipSet(2);
+        // Copied by the program with the keyboard before the Ctrl+C went
+        // out (the user was still letting go of the hot key).
+        ASSERT_TRUE(copy(QStringLiteral("before the key, to ") + chosen));
+        ASSERT_TRUE(waitFor([&] { return keys.sent().contains(QStringLiteral("copy")); }, 2000));
+        const QString elsewhere = QStringLiteral("elsewhere, to ") + chosen;
+        systemClipboard.simulateCopyText(elsewhere, kBrowser);
+        ASSERT_TRUE(waitFor([&] { return textsOf(chosen).value(0) == elsewhere; }, 2000))
+            << textsOf(chosen).join(u'|').toStdString();
+        EXPECT_EQ(textsOf(QStringLiteral("A")).size(), inA)
+            << textsOf(QStringLiteral("A")).join(u'|').toStdString();
+        // The set still waits for the editor's copy, and takes it.
+        EXPECT_EQ(clipboard->copyTarget().toStdString(), "A");
+        const QString editors = QStringLiteral("the editor's, with ") + chosen;
+        systemClipboard.simulateCopyText(editors, kEditor);
+        ASSERT_TRUE(waitFor([&] { return textsOf(QStringLiteral("A")).value(0) == editors; }, 2000))
+            << textsOf(QStringLiteral("A")).join(u'|').toStdString();
+        EXPECT_EQ(clipboard->copyTarget(), chosen);
+    }
+    EXPECT_EQ(textsOf(QStringLiteral("A")).size(), 2);
 }
 
 TEST_F(ApplicationShellHotKeyTest, AFullSetShowsTheLimitAlertAndCopiesNothing)

@@ -162,11 +162,14 @@ TEST_F(CaptureTick, ACopyForASingleTargetIsACopyOfItsOwn)
         return waitFor([&] { return !records.isEmpty() && records.last().clipText == text; });
     };
     ASSERT_TRUE(copy(QStringLiteral("routed")));
-    clipboard->setSingleCopyTarget(QStringLiteral("Favorites"));
+    const Clipboard::SetCopy intoFavorites =
+        clipboard->awaitCopyIntoSet(QStringLiteral("Favorites"));
     EXPECT_EQ(clipboard->copyTarget(), QStringLiteral("Favorites"));
     EXPECT_EQ(clipboard->chosenCopyTarget(), QStringLiteral("Work"));
+    clipboard->sendCopyKeystrokeIntoSet(intoFavorites);
+    ASSERT_TRUE(waitFor([&] { return keys.sent() == QStringList{QStringLiteral("copy")}; }));
     ASSERT_TRUE(copy(QStringLiteral("selection")));
-    clipboard->endSingleCopyTarget(QStringLiteral("Favorites"));
+    clipboard->endCopyIntoSet(intoFavorites);
     ASSERT_TRUE(copy(QStringLiteral("routed again")));
 
     ASSERT_EQ(records.size(), 3);
@@ -286,11 +289,15 @@ TEST_F(CaptureTick, OneOffCopiesIntoASetBringNoReminder)
     clipboard->startWatching();
     int copies = 0;
     const auto oneOff = [&] {
-        clipboard->setSingleCopyTarget(QStringLiteral("Favorites"));
+        const int sent = int(keys.sent().size());
+        const Clipboard::SetCopy into = clipboard->awaitCopyIntoSet(QStringLiteral("Favorites"));
+        clipboard->sendCopyKeystrokeIntoSet(into);
+        if (!waitFor([&] { return keys.sent().size() == sent + 1; }))
+            return false;
         systemClipboard.simulateCopyText(QStringLiteral("one-off %1").arg(++copies));
         const bool stored =
             waitFor([&] { return clipCount(QStringLiteral("Favorites")) == copies; });
-        clipboard->endSingleCopyTarget(QStringLiteral("Favorites"));
+        clipboard->endCopyIntoSet(into);
         return stored;
     };
     for (int i = 0; i < 8; ++i)

@@ -5,6 +5,7 @@
 #include "platform/x11/XcbConnection.h"
 #include "tests/platform/keyboard/GtkEntry.h"
 
+#include <QCoreApplication>
 #include <QImage>
 
 #include <chrono>
@@ -334,6 +335,62 @@ TEST_F(X11ClipboardWrite, ThePasteTargetIsKnownWhileAProgramHasTheKeyboard)
     GtkEntry entry;
     ASSERT_TRUE(entry.waitUntilReady());
     EXPECT_TRUE(systemClipboard.canTellPasteTarget());
+}
+
+// The program a copy key sent now goes to is told as a copy's owner is: a
+// copy that program makes is its, whichever of its windows owns it (a
+// toolkit copies from a window of its own, not the one with the keyboard);
+// another program's copy is not.
+TEST_F(X11ClipboardWrite, ACopyIsToldAsThatOfTheProgramWithTheKeyboardWhenItMadeIt)
+{
+    const auto ownerOf = [&](const QByteArray& text) {
+        ClipboardProgram owner;
+        waitForContent(systemClipboard, [&](const ClipboardSnapshot& copy) {
+            owner = copy.owner;
+            return copy.content.data(Ids::String) == text;
+        });
+        return owner;
+    };
+    GtkEntry entry(QStringLiteral("tessarine-entry"), QStringLiteral("the entry's"));
+    ASSERT_TRUE(entry.waitUntilReady());
+    ASSERT_TRUE(entry.selectAll());
+    const ClipboardProgram entryWithKeyboard = systemClipboard.programWithKeyboard();
+    ASSERT_TRUE(entryWithKeyboard.isKnown());
+    EXPECT_EQ(entryWithKeyboard.process, entry.processId());
+    ASSERT_EQ(runTool(QStringLiteral("xdotool"), {"key", "ctrl+c"}).exitCode, 0);
+    const ClipboardProgram entrysCopy = ownerOf("the entry's");
+    EXPECT_TRUE(entrysCopy.isSameProgram(entryWithKeyboard));
+    EXPECT_EQ(entrysCopy.process, entry.processId());
+
+    const OwnerProcess xclip = startXclip("UTF8_STRING", "xclip's");
+    const ClipboardProgram xclipsCopy = ownerOf("xclip's");
+    ASSERT_TRUE(xclipsCopy.isKnown());
+    EXPECT_FALSE(xclipsCopy.isSameProgram(entryWithKeyboard));
+    EXPECT_EQ(xclipsCopy.process, xclip.process()->processId());
+
+    BusyPasteTarget target(QStringLiteral("the busy one's"));
+    ASSERT_TRUE(target.waitUntilReady());
+    const ClipboardProgram targetWithKeyboard = systemClipboard.programWithKeyboard();
+    const ClipboardProgram targetsCopy = ownerOf("the busy one's");
+    EXPECT_TRUE(targetsCopy.isSameProgram(targetWithKeyboard));
+    EXPECT_NE(targetsCopy.window, targetWithKeyboard.window);
+    EXPECT_FALSE(targetsCopy.isSameProgram(entryWithKeyboard));
+    EXPECT_FALSE(xclipsCopy.isSameProgram(targetWithKeyboard));
+}
+
+// Windows made through two connections of one process: two connections, one
+// process, as the server tells them.
+TEST(X11Windows, TheMakerOfAWindowIsItsConnectionAndItsProcess)
+{
+    OtherClient first;
+    OtherClient second;
+    const X11Windows::WindowMaker firstMaker = X11Windows::makerOf(first.x, first.window);
+    const X11Windows::WindowMaker secondMaker = X11Windows::makerOf(first.x, second.window);
+    EXPECT_NE(firstMaker.connection, 0u);
+    EXPECT_NE(firstMaker.connection, secondMaker.connection);
+    EXPECT_EQ(firstMaker.process, uint32_t(QCoreApplication::applicationPid()));
+    EXPECT_EQ(secondMaker.process, firstMaker.process);
+    EXPECT_EQ(X11Windows::makerOf(first.x, first.x.root()).connection, 0u);
 }
 
 TEST_F(X11ClipboardWrite, AnotherClipboardInThisProcessReadsItAsAForeignCopy)

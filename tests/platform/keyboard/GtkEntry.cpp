@@ -52,6 +52,11 @@ std::unique_ptr<GtkEntry> GtkEntry::pastingLate(int seconds)
         new GtkEntry({QStringLiteral("--paste-after"), QString::number(seconds)}, false));
 }
 
+std::unique_ptr<GtkEntry> GtkEntry::copyingLate()
+{
+    return std::unique_ptr<GtkEntry>(new GtkEntry({QStringLiteral("--hold-copies")}, false));
+}
+
 std::unique_ptr<GtkEntry> GtkEntry::likeXTerm(bool selectToClipboard)
 {
     return std::make_unique<GtkEntry>(QStringLiteral("xterm"), QString(), false, false,
@@ -107,4 +112,9 @@ bool GtkEntry::copy(const QJsonObject& data)
     return m_script.ask("copy " + QJsonDocument(data).toJson(QJsonDocument::Compact) + "\n")
         .value(QStringLiteral("copied"))
         .toBool();
+}
+
+int GtkEntry::releaseCopies()
+{
+    return m_script.ask("release copies\n").value(QStringLiteral("released")).toInt();
 }

@@ -31,6 +31,9 @@ public:
     // An entry whose Ctrl+V asks for the clipboard that many seconds late, as
     // a program does whose keys a screen reader holds up, or a busy one.
     static std::unique_ptr<GtkEntry> pastingLate(int seconds);
+    // An entry whose Ctrl+C copies the selection, as it was then, only at
+    // releaseCopies(), as a busy program copies seconds late.
+    static std::unique_ptr<GtkEntry> copyingLate();
 
     // True once the window is shown and has the focus.
     bool waitUntilReady(int timeoutMs = 20000);
@@ -52,6 +55,9 @@ public:
     // target ("text": the text targets), as a browser's or a file manager's
     // copy does; true once it owns it.
     bool copy(const QJsonObject& data);
+    // Makes the copies of the Ctrl+C presses held so far (copyingLate());
+    // returns how many were held.
+    int releaseCopies();
     qint64 processId() const { return m_script.processId(); }
 
 private:

@@ -12,7 +12,9 @@ in the first field), "quit" (the text, then exits). With --shift-insert-pastes,
 Shift+Insert pastes the primary selection or the clipboard, as xterm does. With
 --paste-through-own-connection, Ctrl+V reads the clipboard through a second
 connection to the display; with --paste-after SECONDS, it asks for the clipboard
-that late. Prints {"ready": true} once its window has the keyboard focus, with
+that late. With --hold-copies, Ctrl+C copies the selection (as it was then) only at the
+command "release copies" (its answer: "released", how many copies it made then), as a
+busy program copies late. Prints {"ready": true} once its window has the keyboard focus, with
 the window's X11 id ("window").
 """
 import argparse
@@ -43,6 +45,9 @@ parser.add_argument("--paste-through-own-connection", action="store_true",
 parser.add_argument("--paste-after", type=float, metavar="SECONDS",
                     help="Ctrl+V asks for the clipboard that many seconds late, as a program "
                          "does whose keys a screen reader holds up, or a busy one")
+parser.add_argument("--hold-copies", action="store_true",
+                    help="Ctrl+C copies the selection only at the command \"release copies\", "
+                         "as a busy program copies seconds late")
 args = parser.parse_args()
 
 GLib.set_prgname(args.class_name)
@@ -63,6 +68,7 @@ ready = False
 copied = []
 lines = []
 own_connection = []
+held_copies = []
 
 
 def on_activate(_entry):
@@ -97,6 +103,14 @@ def on_key(_widget, event):
             GLib.timeout_add(int(args.paste_after * 1000), paste_clipboard)
         else:
             paste_clipboard()
+        return True
+    if args.hold_copies and event.keyval in (Gdk.KEY_c, Gdk.KEY_C) \
+            and event.state & Gdk.ModifierType.CONTROL_MASK:
+        # What was selected then: the selection may be gone by the time the
+        # copy is made (another program's selection clears it).
+        bounds = entry.get_selection_bounds()
+        if bounds:
+            held_copies.append(entry.get_chars(bounds[0], bounds[1]))
         return True
     if args.shift_insert_pastes and event.keyval in (Gdk.KEY_Insert, Gdk.KEY_KP_Insert) \
             and event.state & Gdk.ModifierType.SHIFT_MASK:
@@ -184,6 +198,11 @@ def on_command(source, _condition):
         reply({"cleared": True})
     elif command.startswith("copy "):
         reply({"copied": copy(command[len("copy "):])})
+    elif command == "release copies":
+        for text in held_copies:
+            Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).set_text(text, -1)
+        reply({"released": len(held_copies)})
+        held_copies.clear()
     else:
         reply({"error": command})
     return True
