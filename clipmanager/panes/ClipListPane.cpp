@@ -11,7 +11,6 @@
 #include "foundation/accessibility/MatchCountNotice.h"
 #include "foundation/accessibility/NamedClearButton.h"
 #include "foundation/accessibility/SpokenNotice.h"
-#include "foundation/controls/ReturnPressesButton.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/actions/SortMenuActions.h"
@@ -37,7 +36,6 @@ QToolButton* makeButton(const QString& name, const QString& text, const QString&
     // A screen reader says what the button does, not its sign.
     button->setAccessibleName(tip);
     button->setAutoRaise(true);
-    pressOnReturn(button);
     return button;
 }
 

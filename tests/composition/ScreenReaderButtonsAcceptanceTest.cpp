@@ -1,0 +1,142 @@
+// What a screen reader (Orca, running as a blind user runs it) hears as the
+// program's buttons are pressed from the keyboard: Return presses every push
+// button as Space does.
+
+#include "AccessibleWidgets.h"
+#include "ClipManagerDriving.h"
+#include "ProgramFiles.h"
+#include "ProgramTest.h"
+#include "ScreenReader.h"
+#include "TessarineProcess.h"
+#include "Tools.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// How long Orca may take to say something after the key that makes it.
+constexpr int kSpeechMs = 15000;
+
+// The first utterance that holds `words`; empty when none does.
+QString utteranceWith(const QStringList& heard, const QString& words)
+{
+    return heard.filter(words).value(0);
+}
+
+class ScreenReaderButtonsAcceptanceTest : public ProgramTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        // As under a screen reader: Qt speaks to the accessibility bus.
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    }
+
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        QString error;
+        ASSERT_TRUE(reader.start(&error)) << error.toStdString();
+    }
+
+    static void press(const char* key)
+    {
+        xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+    }
+
+    // Gives the widget the keyboard and waits until Orca has said it (its
+    // name and `role`, as Orca says them), as a user waits to hear where
+    // the keyboard is before pressing a key; what Orca said of it.
+    QString focus(const AccessibleWidgets& widgets, const QString& role, const QString& name,
+                  const QString& said)
+    {
+        reader.newlySpoken();
+        if (!widgets.act(role, name, QStringLiteral("SetFocus")))
+            return QString();
+        return utteranceWith(reader.heardUntil(said, kSpeechMs), said);
+    }
+
+    // Presses the key and waits until Orca says `words`; what it said.
+    QStringList pressAndHear(const char* key, const QString& words)
+    {
+        reader.newlySpoken();
+        press(key);
+        return reader.heardUntil(words, kSpeechMs);
+    }
+
+    ScreenReader reader;
+};
+
+} // namespace
+
+// In the preferences, Return presses the version's Copy (Orca says the
+// alert's "Version Number Copied"), Script Tools' "+ Folder" (the new
+// folder's name takes the keyboard), "Update" and "−" (which asks first);
+// Return in the folder's name updates the folder. Orca said only "return"
+// and nothing was pressed.
+TEST_F(ScreenReaderButtonsAcceptanceTest, ReturnPressesThePreferencesButtons)
+{
+    writeSettings(returningUser());
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    ASSERT_TRUE(openPreferencesByKeyboard(app, widgets)) << widgets.dump().toStdString();
+
+    ASSERT_FALSE(focus(widgets, QStringLiteral("push button"), QStringLiteral("Copy"),
+                       QStringLiteral("Copy push button"))
+                     .isEmpty());
+    const QStringList copied = pressAndHear("Return", QStringLiteral("Version Number Copied"));
+    EXPECT_FALSE(utteranceWith(copied, QStringLiteral("Version Number Copied")).isEmpty())
+        << "Orca said: " << copied.join(u'|').toStdString();
+    ASSERT_FALSE(widgets.waitForAlert(QStringLiteral("Version Number Copied"), 5000).isEmpty());
+    press("Return");
+    ASSERT_TRUE(widgets.waitForAlert(QStringLiteral("Version Number Copied"), 5000).isEmpty());
+
+    ASSERT_TRUE(widgets.click(QStringLiteral("page tab"), QStringLiteral("Script Tools")));
+    ASSERT_FALSE(focus(widgets, QStringLiteral("push button"), QStringLiteral("+ Folder"),
+                       QStringLiteral("Folder push button"))
+                     .isEmpty());
+    const QList<QStringList> added = keyBlocks(widgets.walk({QStringLiteral("Return")}));
+    ASSERT_EQ(lastFocus(added.value(0)).toStdString(), "text | Folder name:")
+        << added.value(0).join(u'\n').toStdString();
+    const QString field = QStringLiteral("Folder name:");
+    const auto folderName = [&] {
+        return widgets.run({QStringLiteral("text"), QStringLiteral("text"), field}).out.trimmed();
+    };
+    ASSERT_EQ(folderName().toStdString(), "Folder1");
+    // The folder is listed by the name its field holds once updated (the
+    // tree writes a folder's name in capitals).
+    const auto listed = [&](const QString& name) {
+        const QString row = QStringLiteral("table cell | ") + name.toUpper();
+        const QStringList lines = widgets.dump().split(u'\n');
+        return std::any_of(lines.cbegin(), lines.cend(),
+                           [&](const QString& line) { return line.trimmed() == row; });
+    };
+    pressKeys({"End", "x", "Return"});
+    EXPECT_TRUE(waitFor([&] { return listed(QStringLiteral("Folder1x")); }, 10000))
+        << widgets.dump().toStdString();
+
+    pressKeys({"End", "y"});
+    ASSERT_FALSE(focus(widgets, QStringLiteral("push button"), QStringLiteral("Update"),
+                       QStringLiteral("Update push button"))
+                     .isEmpty());
+    press("Return");
+    EXPECT_TRUE(waitFor([&] { return listed(QStringLiteral("Folder1xy")); }, 10000))
+        << widgets.dump().toStdString();
+
+    ASSERT_FALSE(focus(widgets, QStringLiteral("push button"), QStringLiteral("Delete"),
+                       QStringLiteral("Delete push button"))
+                     .isEmpty());
+    const QString asked = QStringLiteral("Are you sure want to delete this item?");
+    const QStringList asking = pressAndHear("Return", asked);
+    EXPECT_FALSE(utteranceWith(asking, asked).isEmpty())
+        << "Orca said: " << asking.join(u'|').toStdString();
+    ASSERT_FALSE(widgets.waitForAlert(asked, 5000).isEmpty());
+    press("Return");
+    EXPECT_TRUE(waitFor([&] { return !listed(QStringLiteral("Folder1xy")); }, 10000))
+        << widgets.dump().toStdString();
+    EXPECT_TRUE(app.terminate());
+}
