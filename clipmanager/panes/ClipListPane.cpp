@@ -138,7 +138,10 @@ ClipListPane::ClipListPane(PlainClipList* list, ClipManagerState& state, ClipLis
     connect(list, &PlainClipList::newClipMade, made, [made](const QString& setName) {
         made->say(QStringLiteral("New Clip added to %1").arg(setName));
     });
-    connect(m_delete, &QToolButton::clicked, this, [this] { m_commands.deleteClip(); });
+    // And the clip deleted, with the one chosen now.
+    m_deleted = new SpokenNotice(SpokenNotice::Seen::ByScreenReadersOnly, this);
+    m_deleted->setObjectName(QStringLiteral("DeleteClipNotice"));
+    connect(m_delete, &QToolButton::clicked, this, [this] { deleteClip(); });
     connect(m_ai, &QToolButton::clicked, this, [this] {
         if (m_hooks.showAIWindow)
             m_hooks.showAIWindow();
@@ -166,7 +169,7 @@ ClipListPane::ClipListPane(PlainClipList* list, ClipManagerState& state, ClipLis
                     m_list->newClip();
                     break;
                 case ClipListCommand::deleteClip:
-                    m_commands.deleteClip();
+                    deleteClip();
                     break;
                 }
             });
@@ -186,6 +189,18 @@ bool ClipListPane::eventFilter(QObject* watched, QEvent* event)
     else if (watched == m_sort && event->type() == QEvent::KeyPress)
         m_sortClicked = false;
     return QWidget::eventFilter(watched, event);
+}
+
+void ClipListPane::deleteClip()
+{
+    const std::optional<ClipDeletion> deletion = m_commands.deleteClip();
+    if (!deletion)
+        return;
+    const QString gone =
+        QStringLiteral("%1 deleted from %2").arg(deletion->deletedTitle, deletion->clipSetName);
+    m_deleted->say(deletion->chosenTitle
+                       ? QStringLiteral("%1, %2 chosen").arg(gone, *deletion->chosenTitle)
+                       : QStringLiteral("%1, no clip left").arg(gone));
 }
 
 bool ClipListPane::actsOnBroadcast() const

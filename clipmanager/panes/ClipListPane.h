@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolButton;
+class SpokenNotice;
 
 // The clip list pane, the window's middle column: "Search in clips" and the
 // sort button (not for History; a click opens its menu at the pointer, Space
@@ -54,6 +55,9 @@ protected:
 
 private:
     void render();
+    // Deletes the selected clip; a screen reader hears which went and which
+    // is chosen now.
+    void deleteClip();
 
     PlainClipList* m_list;
     ClipManagerState& m_state;
@@ -68,6 +72,7 @@ private:
     QToolButton* m_delete;
     QToolButton* m_ai;
     QToolButton* m_right;
+    SpokenNotice* m_deleted = nullptr;
     // The sort button's last press was the pointer's: its menu opens at the
     // pointer; else under the button with its first item highlighted.
     bool m_sortClicked = false;

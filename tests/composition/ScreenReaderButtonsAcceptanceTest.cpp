@@ -1,6 +1,7 @@
 // What a screen reader (Orca, running as a blind user runs it) hears as the
 // program's buttons are pressed from the keyboard: Return presses every push
-// button as Space does.
+// button as Space does, and Delete Clip says which clip went and which is
+// chosen now.
 
 #include "AccessibleWidgets.h"
 #include "ClipManagerDriving.h"
@@ -9,6 +10,9 @@
 #include "ScreenReader.h"
 #include "TessarineProcess.h"
 #include "Tools.h"
+
+#include "store/controller/ClipStore.h"
+#include "store/model/ClipData.h"
 
 #include <gtest/gtest.h>
 
@@ -138,5 +142,64 @@ TEST_F(ScreenReaderButtonsAcceptanceTest, ReturnPressesThePreferencesButtons)
     press("Return");
     EXPECT_TRUE(waitFor([&] { return !listed(QStringLiteral("Folder1xy")); }, 10000))
         << widgets.dump().toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
+// Delete Clip, by Return or Space, says which clip went and which is chosen
+// now, and when the set is left empty; the keyboard stays on the button.
+// Orca said only "return" or "space".
+TEST_F(ScreenReaderButtonsAcceptanceTest, DeleteClipSaysWhatWentAndWhatIsChosen)
+{
+    writeSettings(returningUser());
+    changeProgramStore([](ClipStore& store) {
+        storeSet(store, QStringLiteral("Recipes"),
+                 {QStringLiteral("amber lake"), QStringLiteral("birch hollow"),
+                  QStringLiteral("cedar ridge")});
+    });
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    ASSERT_TRUE(openClipManager(app).has_value());
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("Recipes*")));
+    const QStringList rows = widgets.rowsBeside(QStringLiteral("birch hollow"));
+    ASSERT_EQ(rows.size(), 3) << rows.join(u'|').toStdString();
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), rows.at(1)));
+    ASSERT_TRUE(widgets.waitForState(QStringLiteral("list item"), rows.at(1),
+                                     QStringLiteral("selected"), 10000));
+    ASSERT_FALSE(focus(widgets, QStringLiteral("push button"), QStringLiteral("Delete Clip"),
+                       QStringLiteral("Delete Clip push button"))
+                     .isEmpty());
+
+    // The middle clip, then the first (the one above it chosen, then the
+    // one below), then the last one left.
+    const struct {
+        const char* key;
+        QString said;
+        QString chosen;
+    } deletions[] = {
+        {"Return",
+         rows.at(1) + QStringLiteral(" deleted from Recipes, ") + rows.at(0) +
+             QStringLiteral(" chosen"),
+         rows.at(0)},
+        {"space",
+         rows.at(0) + QStringLiteral(" deleted from Recipes, ") + rows.at(2) +
+             QStringLiteral(" chosen"),
+         rows.at(2)},
+        {"Return", rows.at(2) + QStringLiteral(" deleted from Recipes, no clip left"), QString()},
+    };
+    for (const auto& deletion : deletions) {
+        SCOPED_TRACE(deletion.said.toStdString());
+        const QStringList heard = pressAndHear(deletion.key, QStringLiteral("deleted from"));
+        EXPECT_FALSE(utteranceWith(heard, deletion.said).isEmpty())
+            << "Orca said: " << heard.join(u'|').toStdString();
+        if (!deletion.chosen.isEmpty())
+            EXPECT_TRUE(widgets.waitForState(QStringLiteral("list item"), deletion.chosen,
+                                             QStringLiteral("selected"), 10000))
+                << widgets.dump().toStdString();
+        EXPECT_TRUE(widgets.describe(QStringLiteral("push button"), QStringLiteral("Delete Clip"))
+                        .contains(QLatin1String("focused")));
+    }
+    EXPECT_TRUE(storedTexts(QStringLiteral("Recipes")).isEmpty())
+        << storedTexts(QStringLiteral("Recipes")).join(u'|').toStdString();
     EXPECT_TRUE(app.terminate());
 }
