@@ -13,6 +13,7 @@ class QLineEdit;
 class QMenu;
 class QToolButton;
 class SpokenNotice;
+class SwitchToolButton;
 
 // The clip list pane, the window's middle column: "Search in clips" and the
 // sort button (not for History; a click opens its menu at the pointer, Space
@@ -26,6 +27,8 @@ public:
     struct Hooks {
         // The window's sidebar on or off.
         std::function<void()> toggleSidebar;
+        // The window's detail column on or off.
+        std::function<void()> toggleDetail;
         std::function<void()> showAIWindow;
         // The sort menu's choice ("SortAlphabetically", ...).
         std::function<void(const QString&)> sortBy;
@@ -42,6 +45,9 @@ public:
     QToolButton* newButton() const { return m_new; }
     QToolButton* deleteButton() const { return m_delete; }
     QToolButton* aiButton() const { return m_ai; }
+
+    // The sidebar switch shows whether the window's sidebar shows.
+    void showSidebarShown(bool shown);
 
     // The sort menu; the caller shows it.
     QMenu* makeSortMenu(QWidget* parent);
@@ -67,11 +73,11 @@ private:
     QLineEdit* m_search;
     QToolButton* m_sort;
     QLabel* m_progress;
-    QToolButton* m_left;
+    SwitchToolButton* m_left;
     QToolButton* m_new;
     QToolButton* m_delete;
     QToolButton* m_ai;
-    QToolButton* m_right;
+    SwitchToolButton* m_right;
     SpokenNotice* m_deleted = nullptr;
     // The sort button's last press was the pointer's: its menu opens at the
     // pointer; else under the button with its first item highlighted.

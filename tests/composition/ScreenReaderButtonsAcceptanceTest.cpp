@@ -1,7 +1,8 @@
 // What a screen reader (Orca, running as a blind user runs it) hears as the
 // program's buttons are pressed from the keyboard: Return presses every push
-// button as Space does, and Delete Clip says which clip went and which is
-// chosen now.
+// button as Space does, Delete Clip says which clip went and which is chosen
+// now, and the clip manager's pane switches say their state and the pane
+// they switched.
 
 #include "AccessibleWidgets.h"
 #include "ClipManagerDriving.h"
@@ -201,5 +202,75 @@ TEST_F(ScreenReaderButtonsAcceptanceTest, DeleteClipSaysWhatWentAndWhatIsChosen)
     }
     EXPECT_TRUE(storedTexts(QStringLiteral("Recipes")).isEmpty())
         << storedTexts(QStringLiteral("Recipes")).join(u'|').toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
+// The clip manager's pane switches are check boxes checked while their pane
+// shows; Space says the new state and the pane switched ("Clip sets
+// hidden"). The toolbar's Sidebar, which switches the clip sets and then
+// the details in turn, stays checked while the clip sets show. Orca said
+// only "space".
+TEST_F(ScreenReaderButtonsAcceptanceTest, ThePaneSwitchesSayTheirStateAndThePaneSwitched)
+{
+    writeSettings(returningUser());
+    changeProgramStore([](ClipStore& store) {
+        storeSet(store, QStringLiteral("Recipes"), {QStringLiteral("copper meadow")});
+    });
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    ASSERT_TRUE(openClipManager(app).has_value());
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("Recipes*")));
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("copper meadow")));
+    const QString box = QStringLiteral("check box");
+    const auto checked = [&](const QString& name) {
+        return widgets.describe(box, name)
+            .split(QStringLiteral(" | "))
+            .value(2)
+            .split(u' ')
+            .contains(QStringLiteral("checked"));
+    };
+
+    const struct {
+        QString name;
+        bool checkedFirst;
+        // What each press says, and whether the switch is checked after it.
+        QList<std::pair<QString, bool>> presses;
+    } switches[] = {
+        {QStringLiteral("Show or hide the clip sets"),
+         true,
+         {{QStringLiteral("Clip sets hidden"), false}, {QStringLiteral("Clip sets shown"), true}}},
+        {QStringLiteral("Show or hide the clip's details"),
+         true,
+         {{QStringLiteral("Clip details hidden"), false},
+          {QStringLiteral("Clip details shown"), true}}},
+        {QStringLiteral("Clip information"),
+         false,
+         {{QStringLiteral("Clip information shown"), true},
+          {QStringLiteral("Clip information hidden"), false}}},
+        {QStringLiteral("Sidebar"),
+         true,
+         {{QStringLiteral("Clip sets hidden"), false},
+          {QStringLiteral("Clip details hidden"), false},
+          {QStringLiteral("Clip sets shown"), true},
+          {QStringLiteral("Clip details shown"), true}}},
+    };
+    for (const auto& each : switches) {
+        SCOPED_TRACE(each.name.toStdString());
+        const QString reached =
+            focus(widgets, box, each.name, each.name + QStringLiteral(" check box"));
+        EXPECT_TRUE(reached.contains(each.checkedFirst ? QStringLiteral("check box checked")
+                                                       : QStringLiteral("not checked")))
+            << "Orca said: " << reached.toStdString() << "\n"
+            << widgets.dump().toStdString();
+        for (const auto& [said, nowChecked] : each.presses) {
+            SCOPED_TRACE(said.toStdString());
+            const QStringList heard = pressAndHear("space", said);
+            EXPECT_FALSE(utteranceWith(heard, said).isEmpty())
+                << "Orca said: " << heard.join(u'|').toStdString();
+            EXPECT_EQ(checked(each.name), nowChecked)
+                << widgets.describe(box, each.name).toStdString();
+        }
+    }
     EXPECT_TRUE(app.terminate());
 }
