@@ -34,6 +34,7 @@
 #include <QHideEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -240,7 +241,12 @@ void ClipManagerView::sayShown(const QString& pane, bool shown)
 
 void ClipManagerView::copyInfo()
 {
-    m_actions->copyInfo();
+    // A screen reader hears the copy made, as the version's Copy says it.
+    QPointer<SpokenNotice> notice = m_notice;
+    m_actions->copyInfo([notice] {
+        if (notice)
+            notice->say(QStringLiteral("Clip Information Copied"));
+    });
 }
 
 void ClipManagerView::openHelp()

@@ -107,7 +107,7 @@ private:
     QLabel* m_noClipSet = nullptr;
     PlainClipList* m_clipListPane = nullptr;
     DetailColumn* m_detail = nullptr;
-    // What a screen reader hears of a pane switched.
+    // What a screen reader hears of a pane switched and the badge copied.
     SpokenNotice* m_notice = nullptr;
     bool m_appeared = false;
     // The clip-set pane is shown.

@@ -1,8 +1,8 @@
 // What a screen reader (Orca, running as a blind user runs it) hears as the
 // program's buttons are pressed from the keyboard: Return presses every push
 // button as Space does, Delete Clip says which clip went and which is chosen
-// now, and the clip manager's pane switches say their state and the pane
-// they switched.
+// now, the clip manager's pane switches say their state and the pane they
+// switched, and the clip-information badge says it copied its line.
 
 #include "AccessibleWidgets.h"
 #include "ClipManagerDriving.h"
@@ -272,5 +272,38 @@ TEST_F(ScreenReaderButtonsAcceptanceTest, ThePaneSwitchesSayTheirStateAndThePane
                 << widgets.describe(box, each.name).toStdString();
         }
     }
+    EXPECT_TRUE(app.terminate());
+}
+
+// Return on the clip-information badge copies its line into History and
+// says so, as the version's Copy says "Version Number Copied". The copy was
+// made without a word.
+TEST_F(ScreenReaderButtonsAcceptanceTest, TheBadgeSaysItCopied)
+{
+    QVariantMap settings = returningUser();
+    settings.insert(QStringLiteral("ToggleStatus"), true);
+    writeSettings(settings);
+    changeProgramStore([](ClipStore& store) {
+        storeSet(store, QStringLiteral("Recipes"), {QStringLiteral("copper meadow")});
+    });
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    ASSERT_TRUE(openClipManager(app).has_value());
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("Recipes*")));
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("copper meadow")));
+    // The badge is the button named by its line (the clip's kind first).
+    const QString badge = QStringLiteral("TEXT*");
+    ASSERT_FALSE(
+        focus(widgets, QStringLiteral("push button"), badge, QStringLiteral("TEXT")).isEmpty())
+        << widgets.dump().toStdString();
+    const QString line = widgets.describe(QStringLiteral("push button"), badge)
+                             .split(QStringLiteral(" | "))
+                             .value(1);
+    const QStringList heard = pressAndHear("Return", QStringLiteral("Clip Information Copied"));
+    EXPECT_FALSE(utteranceWith(heard, QStringLiteral("Clip Information Copied")).isEmpty())
+        << "Orca said: " << heard.join(u'|').toStdString();
+    EXPECT_TRUE(waitFor([&] { return historyTexts().value(0) == line; }, 10000))
+        << historyTexts().value(0).toStdString() << " for " << line.toStdString();
     EXPECT_TRUE(app.terminate());
 }
