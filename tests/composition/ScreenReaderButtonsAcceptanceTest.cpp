@@ -54,14 +54,23 @@ protected:
 
     // Gives the widget the keyboard and waits until Orca has said it (its
     // name and `role`, as Orca says them), as a user waits to hear where
-    // the keyboard is before pressing a key; what Orca said of it.
-    QString focus(const AccessibleWidgets& widgets, const QString& role, const QString& name,
-                  const QString& said)
+    // the keyboard is before pressing a key; what Orca said of it goes to
+    // `utterance`.
+    ::testing::AssertionResult focus(const AccessibleWidgets& widgets, const QString& role,
+                                     const QString& name, const QString& words,
+                                     QString* utterance = nullptr)
     {
         reader.newlySpoken();
         if (!widgets.act(role, name, QStringLiteral("SetFocus")))
-            return QString();
-        return utteranceWith(reader.heardUntil(said, kSpeechMs), said);
+            return ::testing::AssertionFailure()
+                   << "no " << role.toStdString() << " " << name.toStdString();
+        const QStringList heard = reader.heardUntil(words, kSpeechMs);
+        const QString said = utteranceWith(heard, words);
+        if (said.isEmpty())
+            return ::testing::AssertionFailure() << "Orca said: " << heard.join(u'|').toStdString();
+        if (utterance)
+            *utterance = said;
+        return ::testing::AssertionSuccess();
     }
 
     // Presses the key and waits until Orca says `words`; what it said.
@@ -89,10 +98,12 @@ TEST_F(ScreenReaderButtonsAcceptanceTest, ReturnPressesThePreferencesButtons)
     launch(app);
     AccessibleWidgets widgets(app);
     ASSERT_TRUE(openPreferencesByKeyboard(app, widgets)) << widgets.dump().toStdString();
+    // Orca is done with the window just opened once it said where the
+    // keyboard is.
+    reader.heardUntil(QStringLiteral("System page tab"), kSpeechMs);
 
-    ASSERT_FALSE(focus(widgets, QStringLiteral("push button"), QStringLiteral("Copy"),
-                       QStringLiteral("Copy push button"))
-                     .isEmpty());
+    ASSERT_TRUE(focus(widgets, QStringLiteral("push button"), QStringLiteral("Copy"),
+                      QStringLiteral("Copy push button")));
     const QStringList copied = pressAndHear("Return", QStringLiteral("Version Number Copied"));
     EXPECT_FALSE(utteranceWith(copied, QStringLiteral("Version Number Copied")).isEmpty())
         << "Orca said: " << copied.join(u'|').toStdString();
@@ -101,9 +112,8 @@ TEST_F(ScreenReaderButtonsAcceptanceTest, ReturnPressesThePreferencesButtons)
     ASSERT_TRUE(widgets.waitForAlert(QStringLiteral("Version Number Copied"), 5000).isEmpty());
 
     ASSERT_TRUE(widgets.click(QStringLiteral("page tab"), QStringLiteral("Script Tools")));
-    ASSERT_FALSE(focus(widgets, QStringLiteral("push button"), QStringLiteral("+ Folder"),
-                       QStringLiteral("Folder push button"))
-                     .isEmpty());
+    ASSERT_TRUE(focus(widgets, QStringLiteral("push button"), QStringLiteral("+ Folder"),
+                      QStringLiteral("Folder push button")));
     const QList<QStringList> added = keyBlocks(widgets.walk({QStringLiteral("Return")}));
     ASSERT_EQ(lastFocus(added.value(0)).toStdString(), "text | Folder name:")
         << added.value(0).join(u'\n').toStdString();
@@ -125,16 +135,14 @@ TEST_F(ScreenReaderButtonsAcceptanceTest, ReturnPressesThePreferencesButtons)
         << widgets.dump().toStdString();
 
     pressKeys({"End", "y"});
-    ASSERT_FALSE(focus(widgets, QStringLiteral("push button"), QStringLiteral("Update"),
-                       QStringLiteral("Update push button"))
-                     .isEmpty());
+    ASSERT_TRUE(focus(widgets, QStringLiteral("push button"), QStringLiteral("Update"),
+                      QStringLiteral("Update push button")));
     press("Return");
     EXPECT_TRUE(waitFor([&] { return listed(QStringLiteral("Folder1xy")); }, 10000))
         << widgets.dump().toStdString();
 
-    ASSERT_FALSE(focus(widgets, QStringLiteral("push button"), QStringLiteral("Delete"),
-                       QStringLiteral("Delete push button"))
-                     .isEmpty());
+    ASSERT_TRUE(focus(widgets, QStringLiteral("push button"), QStringLiteral("Delete"),
+                      QStringLiteral("Delete push button")));
     const QString asked = QStringLiteral("Are you sure want to delete this item?");
     const QStringList asking = pressAndHear("Return", asked);
     EXPECT_FALSE(utteranceWith(asking, asked).isEmpty())
@@ -167,9 +175,8 @@ TEST_F(ScreenReaderButtonsAcceptanceTest, DeleteClipSaysWhatWentAndWhatIsChosen)
     ASSERT_TRUE(widgets.click(QStringLiteral("list item"), rows.at(1)));
     ASSERT_TRUE(widgets.waitForState(QStringLiteral("list item"), rows.at(1),
                                      QStringLiteral("selected"), 10000));
-    ASSERT_FALSE(focus(widgets, QStringLiteral("push button"), QStringLiteral("Delete Clip"),
-                       QStringLiteral("Delete Clip push button"))
-                     .isEmpty());
+    ASSERT_TRUE(focus(widgets, QStringLiteral("push button"), QStringLiteral("Delete Clip"),
+                      QStringLiteral("Delete Clip push button")));
 
     // The middle clip, then the first (the one above it chosen, then the
     // one below), then the last one left.
@@ -257,8 +264,9 @@ TEST_F(ScreenReaderButtonsAcceptanceTest, ThePaneSwitchesSayTheirStateAndThePane
     };
     for (const auto& each : switches) {
         SCOPED_TRACE(each.name.toStdString());
-        const QString reached =
-            focus(widgets, box, each.name, each.name + QStringLiteral(" check box"));
+        QString reached;
+        ASSERT_TRUE(
+            focus(widgets, box, each.name, each.name + QStringLiteral(" check box"), &reached));
         EXPECT_TRUE(reached.contains(each.checkedFirst ? QStringLiteral("check box checked")
                                                        : QStringLiteral("not checked")))
             << "Orca said: " << reached.toStdString() << "\n"
@@ -294,8 +302,7 @@ TEST_F(ScreenReaderButtonsAcceptanceTest, TheBadgeSaysItCopied)
     ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("copper meadow")));
     // The badge is the button named by its line (the clip's kind first).
     const QString badge = QStringLiteral("TEXT*");
-    ASSERT_FALSE(
-        focus(widgets, QStringLiteral("push button"), badge, QStringLiteral("TEXT")).isEmpty())
+    ASSERT_TRUE(focus(widgets, QStringLiteral("push button"), badge, QStringLiteral("TEXT")))
         << widgets.dump().toStdString();
     const QString line = widgets.describe(QStringLiteral("push button"), badge)
                              .split(QStringLiteral(" | "))
