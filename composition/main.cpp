@@ -1,5 +1,6 @@
 #include "composition/AccessibilityWiring.h"
 #include "composition/CompositionRoot.h"
+#include "foundation/controls/ReturnPressesButtons.h"
 #include "platform/core/HeapTuning.h"
 #include "platform/x11/DisplayServer.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("com.corvalstone.Tessarine"));
     QApplication::setQuitOnLastWindowClosed(false);
     installAccessibleInterfaces();
+    pressButtonsOnReturn();
 
     CompositionRoot root;
     const int exitCode = root.start();

@@ -1,5 +1,7 @@
 #include "app/windows/ClipManagerWindow.h"
 
+#include "foundation/controls/SwitchToolButton.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QIcon>
@@ -30,10 +32,20 @@ ClipManagerWindow::ClipManagerWindow(const QSize& contentSize, QWidget* parent)
     toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toolbar->setMovable(false);
 
-    m_sidebar = toolbar->addAction(themedIcon("view-sidetree", "view-list-details"),
-                                   QStringLiteral("Sidebar"));
+    // The sidebar button stays pressed while the clip sets show; a press
+    // switches the sidebar or, every other time, the detail column, so the
+    // content sets its state (showSidebarShown) rather than the press.
+    m_sidebarButton = new SwitchToolButton;
+    m_sidebarButton->setIcon(themedIcon("view-sidetree", "view-list-details"));
+    m_sidebarButton->setText(QStringLiteral("Sidebar"));
+    m_sidebarButton->setToolTip(QStringLiteral("Show Clipsets"));
+    m_sidebarButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_sidebarButton->setIconSize(toolbar->iconSize());
+    m_sidebarButton->setChecked(true);
+    m_sidebar = toolbar->addWidget(m_sidebarButton);
     m_sidebar->setObjectName(QStringLiteral("Sidebar"));
-    m_sidebar->setToolTip(QStringLiteral("Show Clipsets"));
+    m_sidebar->setText(QStringLiteral("Sidebar"));
+    connect(m_sidebarButton, &QToolButton::clicked, m_sidebar, &QAction::trigger);
     connect(m_sidebar, &QAction::triggered, this, [this] { Q_EMIT sidebarTriggered(this); });
 
     m_dictation = toolbar->addAction(QStringLiteral("Dictation"));
@@ -43,16 +55,25 @@ ClipManagerWindow::ClipManagerWindow(const QSize& contentSize, QWidget* parent)
     connect(m_dictation, &QAction::triggered, this, [this] { Q_EMIT dictationTriggered(this); });
     // Tab reaches the two buttons, before the content; a click leaves the
     // keyboard where it was.
-    for (QAction* action : {m_sidebar, m_dictation}) {
-        if (QWidget* button = toolbar->widgetForAction(action))
-            button->setFocusPolicy(Qt::TabFocus);
-    }
+    m_sidebarButton->setFocusPolicy(Qt::TabFocus);
+    if (QWidget* button = toolbar->widgetForAction(m_dictation))
+        button->setFocusPolicy(Qt::TabFocus);
 
     setCentralWidget(new QWidget(this));
     resize(contentSize.width(), contentSize.height() + toolbar->sizeHint().height());
 }
 
 ClipManagerWindow::~ClipManagerWindow() = default;
+
+QToolButton* ClipManagerWindow::sidebarButton() const
+{
+    return m_sidebarButton;
+}
+
+void ClipManagerWindow::showSidebarShown(bool shown)
+{
+    m_sidebarButton->setChecked(shown);
+}
 
 void ClipManagerWindow::setDictationRunning(bool running)
 {

@@ -3,6 +3,8 @@
 #include <QMainWindow>
 
 class QAction;
+class QToolButton;
+class SwitchToolButton;
 
 // A clip manager window: the clip manager's content under a toolbar with the
 // sidebar and dictation buttons, which Tab reaches first. Ctrl+W (and
@@ -17,6 +19,9 @@ public:
     ~ClipManagerWindow() override;
 
     QAction* sidebarAction() const { return m_sidebar; }
+    // The sidebar button, pressed while the clip sets show.
+    QToolButton* sidebarButton() const;
+    void showSidebarShown(bool shown);
     QAction* dictationAction() const { return m_dictation; }
     // Shows the dictation button as idle or recording.
     void setDictationRunning(bool running);
@@ -33,6 +38,7 @@ protected:
 
 private:
     QAction* m_sidebar = nullptr;
+    SwitchToolButton* m_sidebarButton = nullptr;
     QAction* m_dictation = nullptr;
     bool m_closing = false;
 };

@@ -236,16 +236,19 @@ void ClipManagerActions::recolourRows()
         m_state.setRowColour(QColor(Qt::transparent));
 }
 
-void ClipManagerActions::copyInfo()
+void ClipManagerActions::copyInfo(std::function<void()> copied)
 {
     m_state.setBadgeTapped(true);
     m_state.notify();
     const QString text = ClipInfoText::copiedText(m_state.selectedClip());
     ClipManagerState* state = &m_state;
     const auto copy = m_services.copyTextAfterDelay;
-    Dispatch::mainAfter(kTapDelay, state, [state, copy, text] {
-        if (copy)
+    Dispatch::mainAfter(kTapDelay, state, [state, copy, text, copied = std::move(copied)] {
+        if (copy) {
             copy(text);
+            if (copied)
+                copied();
+        }
         state->setBadgeTapped(false);
         state->notify();
     });

@@ -3,6 +3,7 @@
 #include "clipmanager/model/ManagerClip.h"
 #include "clipmanager/model/ManagerClipSet.h"
 
+#include <functional>
 #include <optional>
 
 class ClipManagerState;
@@ -45,8 +46,9 @@ public:
     void toggleClipInfo();
     // A tap on the badge: it grows for 0.3 seconds, then its info line (and
     // a picture's web address) goes to the clipboard engine, which copies
-    // it as a new clip 0.3 seconds later.
-    void copyInfo();
+    // it as a new clip 0.3 seconds later; `copied` runs once the line went
+    // to the engine (not when there is no engine to take it).
+    void copyInfo(std::function<void()> copied = {});
     // The rows' colour: the set's own while "ClipSetColorize" is on, else
     // white; none in dark mode.
     void recolourRows();

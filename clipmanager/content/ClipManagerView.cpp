@@ -1,5 +1,6 @@
 #include "clipmanager/content/ClipManagerView.h"
 
+#include "app/windows/ClipManagerWindow.h"
 #include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/content/ClipManagerActions.h"
 #include "clipmanager/content/ClipManagerRefresh.h"
@@ -20,6 +21,7 @@
 #include "clipmanager/panes/ClipSetPane.h"
 #include "clipmanager/panes/PlainClipList.h"
 #include "clipmanager/panes/PlainClipSetList.h"
+#include "foundation/accessibility/SpokenNotice.h"
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/vocabulary/WebLinks.h"
 #include "menus/actions/ClipMenuActions.h"
@@ -27,10 +29,12 @@
 #include "platform/core/Dispatch.h"
 #include "platform/desktop/Appearance.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHideEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -113,11 +117,10 @@ void ClipManagerView::build()
     m_inner->setChildrenCollapsible(false);
     m_listStack = new QStackedWidget;
     m_noClipSet = new QLabel(QString());
-    m_clipListPane = new PlainClipList(*m_state, *m_actions, m_services.guiUpdates,
-                                       *m_clipListCommands, *m_drops);
-    m_clipColumn =
-        new ClipListPane(m_clipListPane, *m_state, *m_clipListCommands, m_services.guiUpdates,
-                         {[this] { toggleSidebar(); }, m_services.showAIWindow, {}});
+    m_clipListPane = new PlainClipList(*m_state, *m_actions, *m_clipListCommands, *m_drops);
+    m_clipColumn = new ClipListPane(
+        m_clipListPane, *m_state, *m_clipListCommands, m_services.guiUpdates,
+        {[this] { toggleSidebar(); }, [this] { toggleDetail(); }, m_services.showAIWindow, {}});
     m_exporter = new ClipSetExporter(*m_state, m_services, this);
     m_clipSetCommands->exportSelected = [this] { m_exporter->exportSelected(); };
     m_clipSetPane->dragOutData = [this](int row) { return m_exporter->dragOutData(row); };
@@ -160,8 +163,14 @@ void ClipManagerView::build()
     dropLayout->setContentsMargins(0, 0, 0, 0);
     dropLayout->addWidget(m_outer);
 
+    m_notice = new SpokenNotice(SpokenNotice::Seen::ByScreenReadersOnly, this);
+    m_notice->setObjectName(QStringLiteral("ClipManagerNotice"));
     connect(m_detail->toolbar(), &DetailToolbar::toggleClipInfoPressed, this,
-            [this] { m_actions->toggleClipInfo(); });
+            &ClipManagerView::toggleClipInfo);
+    // The toolbar's sidebar button, on its second press, switches the
+    // detail column of every window.
+    connect(&m_services.guiUpdates, &GuiUpdateRequests::detailColumnToggleRequested, this,
+            &ClipManagerView::toggleDetail);
     connect(m_detail->toolbar(), &DetailToolbar::saveClipToFilePressed, this,
             &ClipManagerView::saveClipToFile);
     connect(m_detail->toolbar(), &DetailToolbar::openHelpPressed, this, &ClipManagerView::openHelp);
@@ -202,11 +211,42 @@ void ClipManagerView::toggleSidebar()
 {
     m_sidebarShown = !m_sidebarShown;
     m_clipSetSidebar->setVisible(m_sidebarShown);
+    m_clipColumn->showSidebarShown(m_sidebarShown);
+    if (auto* frame = qobject_cast<ClipManagerWindow*>(window()))
+        frame->showSidebarShown(m_sidebarShown);
+    sayShown(QStringLiteral("Clip sets"), m_sidebarShown);
+}
+
+void ClipManagerView::toggleDetail()
+{
+    m_state->setDetailShown(!m_state->detailShown());
+    m_state->notify();
+    sayShown(QStringLiteral("Clip details"), m_state->detailShown());
+}
+
+void ClipManagerView::toggleClipInfo()
+{
+    m_actions->toggleClipInfo();
+    sayShown(QStringLiteral("Clip information"), m_state->clipInfoShown());
+}
+
+void ClipManagerView::sayShown(const QString& pane, bool shown)
+{
+    const QWidget* active = QApplication::activeWindow();
+    if (active && active != window())
+        return;
+    m_notice->say(shown ? QStringLiteral("%1 shown").arg(pane)
+                        : QStringLiteral("%1 hidden").arg(pane));
 }
 
 void ClipManagerView::copyInfo()
 {
-    m_actions->copyInfo();
+    // A screen reader hears the copy made, as the version's Copy says it.
+    QPointer<SpokenNotice> notice = m_notice;
+    m_actions->copyInfo([notice] {
+        if (notice)
+            notice->say(QStringLiteral("Clip Information Copied"));
+    });
 }
 
 void ClipManagerView::openHelp()

@@ -25,6 +25,7 @@ class PlainClipSetList;
 class QLabel;
 class QSplitter;
 class QStackedWidget;
+class SpokenNotice;
 
 // The content of one clip manager window: the clip-set pane as its sidebar
 // and, side by side, the clip list and the detail column (shown while it is
@@ -50,8 +51,13 @@ public:
     ClipDetailActions& detailActions() const { return *m_detailActions; }
     ClipManagerRefresh& refresh() const { return *m_refresh; }
 
-    // Shows or hides the clip-set pane.
+    // Shows or hides the clip-set pane, the detail column, the badge; the
+    // switches show which, and a screen reader in the window in front hears
+    // it ("Clip sets hidden").
     void toggleSidebar();
+    void toggleDetail();
+    void toggleClipInfo();
+    bool isSidebarShown() const { return m_sidebarShown; }
 
     // The toolbar's and the badge's actions.
     void copyInfo();
@@ -77,6 +83,10 @@ private:
     void build();
     void render();
     void onShowAlert(const QString& message);
+    // A screen reader hears that the pane is shown or hidden now, when the
+    // window is the one in front (a switch of every window's detail column
+    // is said once).
+    void sayShown(const QString& pane, bool shown);
 
     ClipManagerServices m_services;
     ClipManagerState* m_state;
@@ -97,6 +107,8 @@ private:
     QLabel* m_noClipSet = nullptr;
     PlainClipList* m_clipListPane = nullptr;
     DetailColumn* m_detail = nullptr;
+    // What a screen reader hears of a pane switched and the badge copied.
+    SpokenNotice* m_notice = nullptr;
     bool m_appeared = false;
     // The clip-set pane is shown.
     bool m_sidebarShown = true;

@@ -20,7 +20,7 @@ QIcon icon(const char* name)
 } // namespace
 
 DetailToolbar::DetailToolbar(QWidget* parent)
-    : QWidget(parent), m_switch(new QToolButton(this)), m_save(new QToolButton(this)),
+    : QWidget(parent), m_switch(new SwitchToolButton(this)), m_save(new QToolButton(this)),
       m_help(new QToolButton(this)), m_decoration(new QLabel(this))
 {
     const QSize side(kIconSide, kIconSide);
@@ -80,4 +80,5 @@ void DetailToolbar::setBadgeShown(bool shown)
     m_switch->setIcon(icon(shown ? "bottom_sidebar_open" : "bottom_sidebar"));
     m_switch->setProperty("imageName", shown ? QStringLiteral("bottom_sidebar_open")
                                              : QStringLiteral("bottom_sidebar"));
+    m_switch->setChecked(shown);
 }

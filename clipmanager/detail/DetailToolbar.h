@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/controls/SwitchToolButton.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -12,7 +14,8 @@ class DetailToolbar : public QWidget {
 public:
     explicit DetailToolbar(QWidget* parent = nullptr);
 
-    // Shows the switch as on ("bottom_sidebar_open") or off ("bottom_sidebar").
+    // Shows the switch as on ("bottom_sidebar_open", pressed) or off
+    // ("bottom_sidebar").
     void setBadgeShown(bool shown);
     QToolButton* badgeSwitch() const { return m_switch; }
     QToolButton* saveButton() const { return m_save; }
@@ -24,7 +27,7 @@ Q_SIGNALS:
     void openHelpPressed();
 
 private:
-    QToolButton* m_switch;
+    SwitchToolButton* m_switch;
     QToolButton* m_save;
     QToolButton* m_help;
     QLabel* m_decoration;

@@ -5,6 +5,7 @@
 #include "clipmanager/content/ClipManagerServices.h"
 #include "clipmanager/content/ClipManagerState.h"
 #include "clipmanager/model/ClipManagerModel.h"
+#include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/records/AttributedText.h"
@@ -14,6 +15,24 @@
 #include "store/model/ClipOrdering.h"
 
 #include <QDebug>
+
+namespace {
+
+// How much of a clip's title a screen reader hears.
+constexpr int kSpokenTitleLength = 100;
+
+// A clip as its row names it, on one line; a clip without a title by its
+// kind.
+QString spokenTitle(const ManagerClip& clip)
+{
+    const QString title =
+        singleLine(clip.clipTitle.value_or(QString()).left(kSpokenTitleLength)).trimmed();
+    if (!title.isEmpty())
+        return title;
+    return clip.category.value_or(QStringLiteral("untitled clip"));
+}
+
+} // namespace
 
 ClipListCommands::ClipListCommands(ClipManagerState& state, const ClipManagerServices& services,
                                    ClipManagerActions& actions)
@@ -61,11 +80,11 @@ bool ClipListCommands::createClip(const QString& title)
     return true;
 }
 
-void ClipListCommands::deleteClip()
+std::optional<ClipDeletion> ClipListCommands::deleteClip()
 {
     const int index = m_state.selectedSetIndex();
     if (index < 0 || !m_state.selectedClip() || m_state.selectedClip()->storeId == 0)
-        return;
+        return std::nullopt;
     ClipManagerModel& container = m_state.container();
     const ManagerClipSet& set = container.at(index);
     const qint64 clipId = m_state.selectedClip()->storeId;
@@ -77,17 +96,18 @@ void ClipListCommands::deleteClip()
         }
     }
     if (position < 0)
-        return;
+        return std::nullopt;
+    ClipDeletion deletion{spokenTitle(set.clipList[position]), set.clipSetName, std::nullopt};
     const QDateTime setDate = set.createdDate;
     m_services.store.deleteClip(clipId, true);
     if (m_services.clips.clip(clipId)) {
         qWarning().noquote() << QStringLiteral("The clip could not be deleted");
-        return;
+        return std::nullopt;
     }
     // The store's announcement reloaded the list; find the set again.
     const int setIndex = container.indexOfCreatedDate(setDate);
     if (setIndex < 0)
-        return;
+        return deletion;
     const ManagerClipSet& now = container.at(setIndex);
     std::optional<ManagerClip> next;
     if (!now.clipList.isEmpty())
@@ -98,6 +118,9 @@ void ClipListCommands::deleteClip()
         m_state.setSelectedClipSet(now);
     m_actions.changeSelectedClip(next ? next
                                       : std::optional<ManagerClip>(ManagerClip::sampleClip()));
+    if (next)
+        deletion.chosenTitle = spokenTitle(*next);
+    return deletion;
 }
 
 void ClipListCommands::selectClip(const QString& object)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class ClipManagerActions;
 class ClipManagerState;
 class Settings;
@@ -12,6 +14,15 @@ struct ClipManagerServices;
 // and the order the sort menu shows. A clip is always named by its stored
 // id, so a clip of equal content in another set is never touched. GUI
 // thread only; no display needed.
+// What a delete did, for a screen reader to hear: the clip that went (its
+// title as its row shows it), the set it went from, and the clip chosen now
+// (none when the set has no clip left).
+struct ClipDeletion {
+    QString deletedTitle;
+    QString clipSetName;
+    std::optional<QString> chosenTitle;
+};
+
 class ClipListCommands {
 public:
     ClipListCommands(ClipManagerState& state, const ClipManagerServices& services,
@@ -24,8 +35,9 @@ public:
     // is told why).
     bool createClip(const QString& title);
     // Deletes the selected clip of the selected set; the clip above it is
-    // selected next, else the one below, else "Sample Clip".
-    void deleteClip();
+    // selected next, else the one below, else "Sample Clip". What went and
+    // what is chosen now; nothing when no clip was deleted.
+    std::optional<ClipDeletion> deleteClip();
     // "SelectClip": the object is the place of a loaded clip of the
     // selected set; anything else is ignored.
     void selectClip(const QString& object);

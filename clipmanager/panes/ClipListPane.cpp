@@ -11,7 +11,7 @@
 #include "foundation/accessibility/MatchCountNotice.h"
 #include "foundation/accessibility/NamedClearButton.h"
 #include "foundation/accessibility/SpokenNotice.h"
-#include "foundation/controls/ReturnPressesButton.h"
+#include "foundation/controls/SwitchToolButton.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/actions/SortMenuActions.h"
@@ -28,16 +28,16 @@
 
 namespace {
 
-QToolButton* makeButton(const QString& name, const QString& text, const QString& tip)
+template <class Button = QToolButton>
+Button* makeButton(const QString& name, const QString& text, const QString& tip)
 {
-    auto* button = new QToolButton;
+    auto* button = new Button;
     button->setObjectName(name);
     button->setText(text);
     button->setToolTip(tip);
     // A screen reader says what the button does, not its sign.
     button->setAccessibleName(tip);
     button->setAutoRaise(true);
-    pressOnReturn(button);
     return button;
 }
 
@@ -106,8 +106,11 @@ ClipListPane::ClipListPane(PlainClipList* list, ClipManagerState& state, ClipLis
 
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(10, 5, 10, 5);
-    m_left = makeButton(QStringLiteral("LeftPaneToggle"), QStringLiteral("\u25E7"),
-                        QStringLiteral("Show or hide the clip sets"));
+    // The two pane switches say whether their pane shows.
+    m_left =
+        makeButton<SwitchToolButton>(QStringLiteral("LeftPaneToggle"), QStringLiteral("\u25E7"),
+                                     QStringLiteral("Show or hide the clip sets"));
+    m_left->setChecked(true);
     m_new = makeButton(QStringLiteral("NewClipButton"), QStringLiteral("+"),
                        QStringLiteral("New Clip"));
     m_delete = makeButton(QStringLiteral("DeleteClipButton"), QStringLiteral("\u2212"),
@@ -119,8 +122,9 @@ ClipListPane::ClipListPane(PlainClipList* list, ClipManagerState& state, ClipLis
     caption->setStyleSheet(QStringLiteral("color: #555555"));
     m_ai = makeButton(QStringLiteral("AIButton"), QStringLiteral("Tessarine AI"),
                       QStringLiteral("Tessarine AI"));
-    m_right = makeButton(QStringLiteral("RightPaneToggle"), QStringLiteral("\u25E8"),
-                         QStringLiteral("Show or hide the clip's details"));
+    m_right =
+        makeButton<SwitchToolButton>(QStringLiteral("RightPaneToggle"), QStringLiteral("\u25E8"),
+                                     QStringLiteral("Show or hide the clip's details"));
     footer->addWidget(m_left);
     footer->addStretch(1);
     footer->addWidget(m_new);
@@ -140,7 +144,10 @@ ClipListPane::ClipListPane(PlainClipList* list, ClipManagerState& state, ClipLis
     connect(list, &PlainClipList::newClipMade, made, [made](const QString& setName) {
         made->say(QStringLiteral("New Clip added to %1").arg(setName));
     });
-    connect(m_delete, &QToolButton::clicked, this, [this] { m_commands.deleteClip(); });
+    // And the clip deleted, with the one chosen now.
+    m_deleted = new SpokenNotice(SpokenNotice::Seen::ByScreenReadersOnly, this);
+    m_deleted->setObjectName(QStringLiteral("DeleteClipNotice"));
+    connect(m_delete, &QToolButton::clicked, this, [this] { deleteClip(); });
     connect(m_ai, &QToolButton::clicked, this, [this] {
         if (m_hooks.showAIWindow)
             m_hooks.showAIWindow();
@@ -154,9 +161,9 @@ ClipListPane::ClipListPane(PlainClipList* list, ClipManagerState& state, ClipLis
         step = step + 1 == 3 ? 1 : step + 1;
     });
     connect(m_right, &QToolButton::clicked, this, [this] {
-        m_state.setDetailShown(!m_state.detailShown());
+        if (m_hooks.toggleDetail)
+            m_hooks.toggleDetail();
         sidebarToggleCount() = 1;
-        m_state.notify();
     });
 
     connect(&guiUpdates, &GuiUpdateRequests::clipListCommand, this,
@@ -168,7 +175,7 @@ ClipListPane::ClipListPane(PlainClipList* list, ClipManagerState& state, ClipLis
                     m_list->newClip();
                     break;
                 case ClipListCommand::deleteClip:
-                    m_commands.deleteClip();
+                    deleteClip();
                     break;
                 }
             });
@@ -188,6 +195,23 @@ bool ClipListPane::eventFilter(QObject* watched, QEvent* event)
     else if (watched == m_sort && event->type() == QEvent::KeyPress)
         m_sortClicked = false;
     return QWidget::eventFilter(watched, event);
+}
+
+void ClipListPane::showSidebarShown(bool shown)
+{
+    m_left->setChecked(shown);
+}
+
+void ClipListPane::deleteClip()
+{
+    const std::optional<ClipDeletion> deletion = m_commands.deleteClip();
+    if (!deletion)
+        return;
+    const QString gone =
+        QStringLiteral("%1 deleted from %2").arg(deletion->deletedTitle, deletion->clipSetName);
+    m_deleted->say(deletion->chosenTitle
+                       ? QStringLiteral("%1, %2 chosen").arg(gone, *deletion->chosenTitle)
+                       : QStringLiteral("%1, no clip left").arg(gone));
 }
 
 bool ClipListPane::actsOnBroadcast() const
@@ -228,6 +252,7 @@ void ClipListPane::render()
     const std::optional<ManagerClipSet>& set = m_state.selectedClipSet();
     m_sort->setVisible(set && set->clipSetName != ClipSetName::History);
     m_right->setText(m_state.detailShown() ? QStringLiteral("\u25E8") : QStringLiteral("\u25A1"));
+    m_right->setChecked(m_state.detailShown());
     const int index = m_state.selectedSetIndex();
     const ManagerClipSet* shown = index >= 0 ? &m_state.container().at(index) : nullptr;
     m_progress->setVisible(m_list->isLoadingMore());

@@ -12,6 +12,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolButton;
+class SpokenNotice;
+class SwitchToolButton;
 
 // The clip list pane, the window's middle column: "Search in clips" and the
 // sort button (not for History; a click opens its menu at the pointer, Space
@@ -25,6 +27,8 @@ public:
     struct Hooks {
         // The window's sidebar on or off.
         std::function<void()> toggleSidebar;
+        // The window's detail column on or off.
+        std::function<void()> toggleDetail;
         std::function<void()> showAIWindow;
         // The sort menu's choice ("SortAlphabetically", ...).
         std::function<void(const QString&)> sortBy;
@@ -42,6 +46,9 @@ public:
     QToolButton* deleteButton() const { return m_delete; }
     QToolButton* aiButton() const { return m_ai; }
 
+    // The sidebar switch shows whether the window's sidebar shows.
+    void showSidebarShown(bool shown);
+
     // The sort menu; the caller shows it.
     QMenu* makeSortMenu(QWidget* parent);
     // Whether commands that reach every window act in this one: it is the
@@ -54,6 +61,9 @@ protected:
 
 private:
     void render();
+    // Deletes the selected clip; a screen reader hears which went and which
+    // is chosen now.
+    void deleteClip();
 
     PlainClipList* m_list;
     ClipManagerState& m_state;
@@ -63,11 +73,12 @@ private:
     QLineEdit* m_search;
     QToolButton* m_sort;
     QLabel* m_progress;
-    QToolButton* m_left;
+    SwitchToolButton* m_left;
     QToolButton* m_new;
     QToolButton* m_delete;
     QToolButton* m_ai;
-    QToolButton* m_right;
+    SwitchToolButton* m_right;
+    SpokenNotice* m_deleted = nullptr;
     // The sort button's last press was the pointer's: its menu opens at the
     // pointer; else under the button with its first item highlighted.
     bool m_sortClicked = false;

@@ -4,7 +4,6 @@
 #include "clipmanager/panes/PlainClipSetList.h"
 #include "foundation/accessibility/MatchCountNotice.h"
 #include "foundation/accessibility/NamedClearButton.h"
-#include "foundation/controls/ReturnPressesButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,8 +55,6 @@ ClipSetPane::ClipSetPane(PlainClipSetList* list, ClipSetCommands& commands, QWid
     m_delete->setToolTip(QStringLiteral("Delete Clip Set"));
     m_delete->setAccessibleName(m_delete->toolTip());
     m_delete->setAutoRaise(true);
-    pressOnReturn(m_new);
-    pressOnReturn(m_delete);
     auto* caption = new QLabel(QStringLiteral("Clip Set"));
     QFont font = caption->font();
     font.setPixelSize(14);

@@ -1,6 +1,5 @@
 #include "clipmanager/panes/PlainClipList.h"
 
-#include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/content/ClipManagerActions.h"
 #include "clipmanager/content/ClipManagerState.h"
 #include "clipmanager/model/ClipListModel.h"
@@ -25,8 +24,7 @@
 #include <QTimer>
 
 PlainClipList::PlainClipList(ClipManagerState& state, ClipManagerActions& actions,
-                             GuiUpdateRequests& guiUpdates, ClipListCommands& commands,
-                             ClipDropMove& drops, QWidget* parent)
+                             ClipListCommands& commands, ClipDropMove& drops, QWidget* parent)
     : SearchableListView(parent), m_state(state), m_actions(actions), m_commands(commands),
       m_drops(drops), m_model(new ClipListModel(&state.container(), this))
 {
@@ -51,10 +49,6 @@ PlainClipList::PlainClipList(ClipManagerState& state, ClipManagerActions& action
     connect(m_model, &QAbstractItemModel::dataChanged, this, &PlainClipList::applySearch);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PlainClipList::loadMoreIfAtEnd);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &PlainClipList::loadMoreIfAtEnd);
-    connect(&guiUpdates, &GuiUpdateRequests::detailColumnToggleRequested, this, [this] {
-        m_state.setDetailShown(!m_state.detailShown());
-        m_state.notify();
-    });
     showSelection();
 }
 

@@ -11,7 +11,6 @@ class ClipDropMove;
 class ClipListCommands;
 class ClipListModel;
 class ClipManagerState;
-class GuiUpdateRequests;
 class QMenu;
 class QMimeData;
 struct ManagerClip;
@@ -20,17 +19,15 @@ struct ManagerClip;
 // window's row colour, bound to the window's state. Choosing a row chooses
 // the clip; the row follows the selected clip; a search text loads every
 // clip of the set still to load and hides the clips that don't hold it;
-// reaching the last loaded row loads the next page; a detail column toggle
-// request switches the detail column. A row dragged onto a
+// reaching the last loaded row loads the next page. A row dragged onto a
 // clip-set row moves the clip; dragged out of the window it offers one
 // representation of the clip. The Menu key opens the selected clip's menu
 // under its row, its first item highlighted.
 class PlainClipList : public SearchableListView {
     Q_OBJECT
 public:
-    PlainClipList(ClipManagerState& state, ClipManagerActions& actions,
-                  GuiUpdateRequests& guiUpdates, ClipListCommands& commands, ClipDropMove& drops,
-                  QWidget* parent = nullptr);
+    PlainClipList(ClipManagerState& state, ClipManagerActions& actions, ClipListCommands& commands,
+                  ClipDropMove& drops, QWidget* parent = nullptr);
 
     // The pause before a page is asked for and before the progress row goes.
     static constexpr int kLoadPauseMs = 500;

@@ -12,9 +12,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabBar>
+#include <QToolButton>
 
 namespace {
 
@@ -44,12 +46,26 @@ public:
     }
 };
 
+bool hasMenu(const QAbstractButton* button)
+{
+    if (const auto* push = qobject_cast<const QPushButton*>(button))
+        return push->menu() != nullptr;
+    if (const auto* tool = qobject_cast<const QToolButton*>(button))
+        return tool->menu() != nullptr;
+    return false;
+}
+
 QAccessibleInterface* controlInterface(const QString& className, QObject* object)
 {
     if (auto* notice = qobject_cast<SpokenNotice*>(object))
         return new AccessibleNotice(notice);
     if (qobject_cast<QCheckBox*>(object) || qobject_cast<QRadioButton*>(object))
         return new AccessibleToggleButton(static_cast<QAbstractButton*>(object));
+    // A button that stays pressed while its thing is on (a pane shown, bold
+    // type) toggles as a check box does.
+    if (auto* button = qobject_cast<QAbstractButton*>(object);
+        button && button->isCheckable() && !hasMenu(button))
+        return new AccessibleToggleButton(button);
     if (auto* box = qobject_cast<QComboBox*>(object); box && !box->isEditable())
         return new AccessibleComboBox(box);
     if (auto* table = qobject_cast<CheckListTable*>(object))

@@ -1,6 +1,7 @@
 #pragma once
 
-// Gives check boxes, radio buttons, pop-ups (combo boxes that aren't
+// Gives check boxes, radio buttons, buttons that stay pressed (checkable
+// push and tool buttons without a menu), pop-ups (combo boxes that aren't
 // editable), check lists, searchable lists and spoken notices their
 // accessible interfaces (AccessibleToggleButton, AccessibleComboBox,
 // AccessibleCheckList, AccessibleShownRows, AccessibleNotice), tab bars

@@ -53,6 +53,8 @@ QRect AccessibleToggleButton::rect() const
     QAbstractButton* shown = button();
     if (!shown->isVisible())
         return QRect();
+    if (!qobject_cast<QCheckBox*>(shown) && !qobject_cast<QRadioButton*>(shown))
+        return QAccessibleWidget::rect();
     // Where a click toggles it: a pointer sent to the middle of a box
     // stretched across its pane would land right of its text and do nothing.
     QStyleOptionButton option;

@@ -140,6 +140,8 @@ QWidget* ScriptToolsPane::buildFolderEditor()
     auto* update = makeButton(QStringLiteral("Update"), QStringLiteral("updateFolderNameBtn"));
     form->addRow(QString(), update);
     connect(update, &QPushButton::clicked, this, &ScriptToolsPane::updateFolderNameBtnTapped);
+    // The name is the button's: Return in it updates the folder.
+    connect(m_folderName, &QLineEdit::returnPressed, update, &QPushButton::click);
     return m_folderEditor;
 }
 

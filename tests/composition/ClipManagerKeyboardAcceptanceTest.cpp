@@ -130,8 +130,8 @@ TEST_F(ClipManagerKeyboardAcceptanceTest, EveryControlHasAName)
     AccessibleWidgets widgets(app);
     ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("Recipes*")));
     ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("copper meadow")));
-    ASSERT_TRUE(widgets.act(QStringLiteral("push button"), QStringLiteral("Clip information"),
-                            QStringLiteral("Press")));
+    ASSERT_TRUE(widgets.act(QStringLiteral("check box"), QStringLiteral("Clip information"),
+                            QStringLiteral("Toggle")));
     // The badge, a button named by what it shows (the clip's kind, size
     // and date).
     QString tree;
@@ -343,7 +343,7 @@ TEST_F(ClipManagerKeyboardAcceptanceTest, TabReachesEveryControlAndCtrlBIUStyleT
     const QStringList back =
         widgets.walk({QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab")});
     EXPECT_EQ(focusAfterEachKey(back), (QStringList{QStringLiteral("push button | Dictation"),
-                                                    QStringLiteral("push button | Sidebar")}))
+                                                    QStringLiteral("check box | Sidebar")}))
         << back.join(u'\n').toStdString();
 
     // From the Trigger field along the form, the formatting bar and into
@@ -380,7 +380,7 @@ TEST_F(ClipManagerKeyboardAcceptanceTest, TabReachesEveryControlAndCtrlBIUStyleT
 
     // Ctrl+Tab leaves the text, where Tab types a tab.
     const QStringList out = widgets.walk({QStringLiteral("ctrl+Tab")});
-    EXPECT_EQ(lastFocus(keyBlocks(out).value(0)).toStdString(), "push button | Clip information")
+    EXPECT_EQ(lastFocus(keyBlocks(out).value(0)).toStdString(), "check box | Clip information")
         << out.join(u'\n').toStdString();
     EXPECT_TRUE(app.terminate());
 }

@@ -218,17 +218,27 @@ TEST_F(ClipManagerActionsTest, AChangedTextIsSavedWhenTheWindowGoesOrTheProgramQ
     EXPECT_EQ(content->state->container().count(), 0);
 }
 
+// A tap grows the badge, copies its line as a new clip and then tells (for
+// a screen reader to say it); with no clipboard engine to take the line,
+// nothing is told.
 TEST_F(ClipManagerActionsTest, ATapGrowsTheBadgeAndCopiesItsLineAsANewClip)
 {
     addText(QStringLiteral("History"), QStringLiteral("some text"), 1);
     const auto content = openContent();
-    content->actions->copyInfo();
+    content->actions->copyInfo([this] { calls << QStringLiteral("copied"); });
     EXPECT_TRUE(content->state->badgeTapped());
     EXPECT_TRUE(calls.isEmpty());
     ASSERT_TRUE(waitFor([&] { return !content->state->badgeTapped(); }));
-    ASSERT_EQ(calls.size(), 1);
+    ASSERT_EQ(calls.size(), 2) << calls.join(u'|').toStdString();
     EXPECT_TRUE(calls.first().startsWith(QStringLiteral("copy org.gnome.TextEditor TEXT ")))
         << calls.first().toStdString();
+    EXPECT_EQ(calls.at(1), QStringLiteral("copied"));
+
+    calls.clear();
+    services->copyTextAfterDelay = nullptr;
+    content->actions->copyInfo([this] { calls << QStringLiteral("copied"); });
+    ASSERT_TRUE(waitFor([&] { return !content->state->badgeTapped(); }));
+    EXPECT_TRUE(calls.isEmpty()) << calls.join(u'|').toStdString();
 }
 
 // A clip stores the desktop-entry id of the application it came from (the

@@ -5,6 +5,7 @@
 #include "AccessibleNames.h"
 #include "ClipManagerFixture.h"
 
+#include "app/windows/ClipManagerWindow.h"
 #include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/content/ClipManagerView.h"
 #include "clipmanager/detail/ClipDetailForm.h"
@@ -12,9 +13,11 @@
 #include "clipmanager/detail/DetailColumn.h"
 #include "clipmanager/detail/DetailToolbar.h"
 #include "clipmanager/model/ClipManagerModel.h"
+#include "clipmanager/panes/ClipSetPane.h"
 #include "clipmanager/panes/PlainClipList.h"
 #include "clipmanager/panes/PlainClipSetList.h"
 #include "foundation/accessibility/AccessibleControls.h"
+#include "foundation/accessibility/SpokenNotice.h"
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -184,6 +187,55 @@ TEST_F(ClipManagerViewTest, TheSidebarButtonShowsAndHidesTheClipSetPane)
     // The list pane's own toggle switches the detail column.
     Q_EMIT guiUpdates.detailColumnToggleRequested();
     EXPECT_FALSE(view->state().detailShown());
+}
+
+// The pane switches (the window's Sidebar, the clip list's two, the
+// badge's) are checked while their pane shows, whoever switched it, and a
+// screen reader hears the pane switched; a press that a switch's pane
+// doesn't follow leaves its state.
+TEST_F(ClipManagerViewTest, ThePaneSwitchesShowWhetherTheirPaneShowsAndSayIt)
+{
+    addText(QStringLiteral("History"), QStringLiteral("hello"), 1);
+    ClipManagerWindow window(QSize(900, 500));
+    auto* view = new ClipManagerView(*services);
+    window.setCentralWidget(view);
+    window.show();
+    auto* sets = view->findChild<QToolButton*>(QStringLiteral("LeftPaneToggle"));
+    auto* details = view->findChild<QToolButton*>(QStringLiteral("RightPaneToggle"));
+    QToolButton* badge = view->detailColumn()->toolbar()->badgeSwitch();
+    QToolButton* sidebar = window.sidebarButton();
+    auto* notice = view->findChild<SpokenNotice*>(QStringLiteral("ClipManagerNotice"));
+    ASSERT_TRUE(sets && details && notice);
+    QStringList said;
+    QObject::connect(notice, &SpokenNotice::spoken, notice,
+                     [&said](const QString& text) { said << text; });
+    const auto states = [&] {
+        QString shown;
+        for (const QToolButton* each : {sidebar, sets, details, badge})
+            shown += each->isCheckable() && each->isChecked() ? u'1' : u'0';
+        return shown.toStdString();
+    };
+    EXPECT_EQ(states(), "1110");
+
+    sets->click();
+    EXPECT_FALSE(view->clipSetSidebar()->isVisible());
+    EXPECT_EQ(states(), "0010");
+    details->click();
+    EXPECT_FALSE(view->detailColumn()->isVisible());
+    EXPECT_EQ(states(), "0000");
+    // The request every window follows (the Sidebar's second press).
+    Q_EMIT guiUpdates.detailColumnToggleRequested();
+    EXPECT_TRUE(view->detailColumn()->isVisible());
+    EXPECT_EQ(states(), "0010");
+    badge->click();
+    EXPECT_EQ(states(), "0011");
+    view->toggleSidebar();
+    EXPECT_EQ(states(), "1111");
+    // The Sidebar's press asks the shell, which has not switched anything.
+    sidebar->click();
+    EXPECT_EQ(states(), "1111");
+    EXPECT_EQ(said, (QStringList{"Clip sets hidden", "Clip details hidden", "Clip details shown",
+                                 "Clip information shown", "Clip sets shown"}));
 }
 
 TEST_F(ClipManagerViewTest, ChoosingRowsInTheListsSelectsSetAndClip)

@@ -97,10 +97,18 @@ TEST_F(ClipListCommandsTest, AfterADeleteTheClipAboveOrElseBelowOrElseTheSampleI
         const ManagerClipSet& set = container().at(indexOf(QStringLiteral("Work")));
         content->actions->changeSelectedClip(set.clipList.at(c.deleted));
         const QString deleted = selectedTitle();
-        clips->deleteClip();
+        const std::optional<ClipDeletion> deletion = clips->deleteClip();
         EXPECT_FALSE(textsOf(QStringLiteral("Work")).contains(deleted));
         EXPECT_EQ(textsOf(QStringLiteral("Work")).size(), c.count - 1);
         EXPECT_EQ(selectedTitle(), QString::fromUtf8(c.selectedAfter));
+        // What a screen reader hears: the clip that went and the one chosen
+        // (none for the sample clip of an empty set).
+        ASSERT_TRUE(deletion.has_value());
+        EXPECT_EQ(deletion->deletedTitle, deleted);
+        EXPECT_EQ(deletion->clipSetName, QStringLiteral("Work"));
+        EXPECT_EQ(deletion->chosenTitle,
+                  c.count > 1 ? std::optional<QString>(QString::fromUtf8(c.selectedAfter))
+                              : std::nullopt);
         content.reset();
     }
 }
@@ -127,9 +135,9 @@ TEST_F(ClipListCommandsTest, TheSampleClipDeletesNothing)
     addText(QStringLiteral("History"), QStringLiteral("kept"), 1);
     open();
     state().setSelectedClip(ManagerClip::sampleClip());
-    clips->deleteClip();
+    EXPECT_FALSE(clips->deleteClip());
     state().setSelectedClip(std::nullopt);
-    clips->deleteClip();
+    EXPECT_FALSE(clips->deleteClip());
     EXPECT_EQ(textsOf(QStringLiteral("History")), (QStringList{"kept"}));
 }
 

@@ -4,16 +4,26 @@
 #include "foundation/controls/GradientView.h"
 #include "foundation/controls/HeaderView.h"
 #include "foundation/controls/PaintedButton.h"
-#include "foundation/controls/ReturnPressesButton.h"
+#include "foundation/controls/ReturnPressesButtons.h"
 #include "foundation/controls/RoundedRectView.h"
 #include "foundation/controls/SplitView.h"
 
 #include "Tools.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QHash>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+#include <initializer_list>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -133,30 +143,65 @@ TEST(SmallViewsTest, CopyToArchiveViewTakesFocusAndTracksTheMouse)
     EXPECT_EQ(view.title().value(), QStringLiteral("Archive"));
 }
 
-// Return and Enter press a button that has the keyboard, as Space does;
-// Return with a modifier, or on a disabled button, presses nothing.
-TEST(SmallViewsTest, ReturnPressesAButtonAsSpaceDoes)
+// Return and Enter press the push or tool button that has the keyboard, as
+// Space does, in a dialog too (where Return pressed the dialog's default
+// button); Return with a modifier, held down or on a check box presses none
+// of them (the check box leaves Return to the
+// dialog). Installed twice, the behaviour still presses once.
+TEST(SmallViewsTest, ReturnPressesTheButtonThatHasTheKeyboardAsSpaceDoes)
 {
-    QWidget window;
-    auto* button = new QToolButton(&window);
-    pressOnReturn(button);
-    int presses = 0;
-    QObject::connect(button, &QToolButton::clicked, [&] { ++presses; });
+    pressButtonsOnReturn();
+    pressButtonsOnReturn();
+    QDialog window;
+    auto* fallback = new QPushButton(QStringLiteral("OK"), &window);
+    fallback->setDefault(true);
+    auto* push = new QPushButton(QStringLiteral("Copy"), &window);
+    push->setAutoDefault(false);
+    auto* tool = new QToolButton(&window);
+    auto* painted = new PaintedButton(QStringLiteral("Cancel"), &window);
+    painted->setAutoDefault(false);
+    auto* box = new QCheckBox(QStringLiteral("Box"), &window);
+    auto* layout = new QVBoxLayout(&window);
+    for (QWidget* each : std::initializer_list<QWidget*>{fallback, push, tool, painted, box})
+        layout->addWidget(each);
+    QHash<QAbstractButton*, int> presses;
+    for (QAbstractButton* each : window.findChildren<QAbstractButton*>())
+        QObject::connect(each, &QAbstractButton::clicked, [&presses, each] { ++presses[each]; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
     const struct {
+        QAbstractButton* button;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        bool enabled;
+        bool held;
         int pressed;
+        int defaultPressed;
     } cases[] = {
-        {Qt::Key_Return, Qt::NoModifier, true, 1},  {Qt::Key_Enter, Qt::KeypadModifier, true, 1},
-        {Qt::Key_Space, Qt::NoModifier, true, 1},   {Qt::Key_Return, Qt::ControlModifier, true, 0},
-        {Qt::Key_Return, Qt::NoModifier, false, 0},
+        {push, Qt::Key_Return, Qt::NoModifier, false, 1, 0},
+        {tool, Qt::Key_Return, Qt::NoModifier, false, 1, 0},
+        {painted, Qt::Key_Return, Qt::NoModifier, false, 1, 0},
+        {tool, Qt::Key_Enter, Qt::KeypadModifier, false, 1, 0},
+        {tool, Qt::Key_Space, Qt::NoModifier, false, 1, 0},
+        {tool, Qt::Key_Return, Qt::ControlModifier, false, 0, 0},
+        {tool, Qt::Key_Return, Qt::NoModifier, true, 0, 0},
+        {box, Qt::Key_Return, Qt::NoModifier, false, 0, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.key);
-        button->setEnabled(c.enabled);
-        presses = 0;
-        QTest::keyClick(button, c.key, c.modifiers);
-        EXPECT_EQ(presses, c.pressed);
+        SCOPED_TRACE(c.button->metaObject()->className() + std::string(" key ") +
+                     std::to_string(c.key) + (c.held ? " held" : ""));
+        c.button->setFocus();
+        ASSERT_TRUE(c.button->hasFocus());
+        presses.clear();
+        if (c.held) {
+            QKeyEvent repeat(QEvent::KeyPress, c.key, c.modifiers, QString(), true);
+            QApplication::sendEvent(c.button, &repeat);
+        } else {
+            QTest::keyClick(c.button, c.key, c.modifiers);
+        }
+        EXPECT_EQ(presses.value(c.button), c.pressed);
+        EXPECT_EQ(presses.value(fallback), c.defaultPressed);
+        EXPECT_FALSE(box->isChecked());
     }
 }
