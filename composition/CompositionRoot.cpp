@@ -238,9 +238,10 @@ int CompositionRoot::start()
     p.systemClipboard = std::make_unique<X11Clipboard>();
     p.systemClipboard->followSizeLimitSetting(*p.settings);
     // xterm may paste the primary selection: the clip is lent there for as
-    // long as a paste waits for its clip to be fetched.
+    // long as a paste waits for its clip to be fetched (a slow xterm asks
+    // late), and given back once it was.
     p.keySender->setPrimarySelectionLender([clipboard = p.systemClipboard.get()] {
-        return clipboard->lendToPrimarySelection(ClipPaster::kFetchTimeoutMs);
+        return clipboard->lendToPrimarySelection(ClipPaster::kTargetFetchTimeoutMs);
     });
     p.desktopApps = std::make_unique<X11DesktopApplications>();
     p.sound = std::make_unique<ModuleSound>();

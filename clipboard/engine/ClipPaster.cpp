@@ -30,7 +30,6 @@ namespace {
 // The macOS key codes of V and C, with Command (Ctrl here).
 constexpr int kKeyCodeV = 9;
 constexpr int kKeyCodeC = 8;
-constexpr double kPasteHotKeyReturn = 0.5;
 constexpr double kCopyHotKeyReturn = 0.4;
 constexpr double kCopyTextDelay = 0.3;
 
@@ -126,18 +125,28 @@ void ClipPaster::pasteClip(const ClipDictionary& dictionary, const QString& kind
 
 void ClipPaster::finishPaste(qint64 writeChangeCount, qsizetype characters, const PasteToken& token)
 {
+    // The keys go to the window that has the keyboard now, or nowhere.
+    const quint32 window = m_clipboard.services().keySender.keyboardWindow();
     afterTargetLetGo(
-        writeChangeCount, [this, writeChangeCount, characters, token](bool stillCurrent) {
+        writeChangeCount, [this, writeChangeCount, characters, token, window](bool stillCurrent) {
             // Another copy or paste replaced the clip while the keys waited: sent
             // now, they would paste something else.
             if (!stillCurrent)
                 return;
-            sendPasteKeystroke(characters);
             m_clipboard.services().environment.playPasteSound();
             scheduleRestoreAfterPaste(writeChangeCount);
-            if (token)
-                afterPasteFetched(
-                    writeChangeCount, kTypingDelay, [token](bool) {}, targetFetchTimeoutMs());
+            Dispatch::mainAsync(this, [this, writeChangeCount, characters, token, window] {
+                if (m_clipboard.services().keySender.keyboardWindow() != window) {
+                    std::fprintf(stderr, "Another window has the keyboard: the clip is not "
+                                         "pasted\n");
+                    return;
+                }
+                postPasteKeystroke(characters, kPasteHotKeyReturn);
+                // What waits for the paste (the keys typed meanwhile) goes
+                // once the target has handled it.
+                if (token)
+                    afterPasteHandled(writeChangeCount, kTypingDelay, [token](bool) {});
+            });
         });
 }
 
@@ -300,16 +309,30 @@ void ClipPaster::restoreSystemClip()
 void ClipPaster::afterPasteFetched(qint64 writeChangeCount, double leastDelay,
                                    std::function<void(bool stillCurrent)> work, int timeoutMs)
 {
-    auto since = std::make_shared<QElapsedTimer>();
-    since->start();
     m_clipboard.systemClipboard().notifyWhenFetched(
         writeChangeCount, timeoutMs, this,
-        [this, writeChangeCount, leastDelay, since, work = std::move(work)](bool) mutable {
-            const double remaining = leastDelay - double(since->elapsed()) / 1000.0;
-            Dispatch::mainAfter(remaining, this, [this, writeChangeCount, work] {
-                work(m_clipboard.systemClipboard().changeCount() == writeChangeCount);
-            });
+        afterLeastDelay(writeChangeCount, leastDelay, std::move(work)));
+}
+
+void ClipPaster::afterPasteHandled(qint64 writeChangeCount, double leastDelay,
+                                   std::function<void(bool stillCurrent)> work)
+{
+    m_clipboard.systemClipboard().notifyWhenPasteHandled(
+        writeChangeCount, kFetchTimeoutMs, kTargetFetchTimeoutMs, this,
+        afterLeastDelay(writeChangeCount, leastDelay, std::move(work)));
+}
+
+std::function<void(bool)> ClipPaster::afterLeastDelay(qint64 writeChangeCount, double leastDelay,
+                                                      std::function<void(bool stillCurrent)> work)
+{
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    return [this, writeChangeCount, leastDelay, since, work = std::move(work)](bool) mutable {
+        const double remaining = leastDelay - double(since->elapsed()) / 1000.0;
+        Dispatch::mainAfter(remaining, this, [this, writeChangeCount, work] {
+            work(m_clipboard.systemClipboard().changeCount() == writeChangeCount);
         });
+    };
 }
 
 int ClipPaster::targetFetchTimeoutMs() const

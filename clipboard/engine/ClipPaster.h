@@ -17,31 +17,37 @@ class Clipboard;
 // the synthetic Ctrl+V and Ctrl+C, the paste sound and the restore of the
 // system clip (the newest clip of "History") after a paste.
 //
-// The restore, and the keys typed after a paste, wait until the application
-// in front has fetched what was pasted (the restore at least half a second;
-// when nothing fetches it, at most a couple of seconds, or a quarter of a
-// minute for a program known to have the keyboard). The restore never
-// replaces a newer content: when the user copied something, or another paste
-// wrote in the meantime, that content stays.
+// The restore waits until the application in front has fetched what was
+// pasted (at least half a second; when nothing fetches it, at most a couple
+// of seconds, or a quarter of a minute for a program known to have the
+// keyboard). The keys typed after a paste, and the next step of a run, wait
+// until that application has handled the paste keys: it fetched the clip, or
+// it showed that it passed over them without fetching (it answered a ping
+// sent after them, and asked for nothing before); a couple of seconds at most
+// for one that can't be asked, a quarter of a minute while one that can is
+// behind. The restore never replaces a newer content: when the user copied
+// something, or another paste wrote in the meantime, that content stays.
 class ClipPaster : public QObject {
     Q_OBJECT
 public:
     // The least time between a paste's write and its restore, in seconds.
     static constexpr double kRestoreDelay = 0.5;
-    // How long a paste waits at most for the target to fetch the data: the
-    // next step of a run; the keys typed after it and the restore when the
-    // target can't be told (the paste may have gone nowhere).
+    // How long what follows a paste waits at most for a target that can't be
+    // told or asked (the paste may have gone nowhere).
     static constexpr int kFetchTimeoutMs = 2000;
-    // How long the keys typed after a paste and the restore wait at most for
-    // a program known to have the keyboard: one may be slow to ask (its keys
-    // held by a screen reader that starts, about 12 s, or that answers for
-    // each key on a busy machine, several seconds; a large document), and
-    // neither may come first: the keys would land before the clip, the
-    // restore would be pasted in place of it.
+    // How long the restore waits at most for a program known to have the
+    // keyboard, and the keys typed after a paste for one that is behind: one
+    // may be slow to ask (its keys held by a screen reader that starts,
+    // about 12 s, or that answers for each key on a busy machine, several
+    // seconds; a large document), and neither may come first: the keys
+    // would land before the clip, the restore would be pasted in place of it.
     static constexpr int kTargetFetchTimeoutMs = 15000;
     // The least time between a paste's Ctrl+V and the keys typed after it:
     // the target inserts what it fetched a moment after fetching it.
     static constexpr double kTypingDelay = 0.2;
+    // How long the program's own Ctrl+V hot key steps aside for the paste
+    // key, in seconds.
+    static constexpr double kPasteHotKeyReturn = 0.5;
 
     explicit ClipPaster(Clipboard& clipboard);
 
@@ -112,6 +118,15 @@ public:
     void afterPasteFetched(qint64 writeChangeCount, double leastDelay,
                            std::function<void(bool stillCurrent)> work,
                            int timeoutMs = kFetchTimeoutMs);
+    // For what follows the paste keys just sent (the keys the user typed
+    // meanwhile, the next step of a run): runs the work once the program
+    // with the keyboard has handled them, fetched or not (see
+    // SystemClipboard::notifyWhenPasteHandled(): kFetchTimeoutMs for a
+    // program that can't be asked, kTargetFetchTimeoutMs while one that can
+    // is behind), but not before the least delay; passes whether the content
+    // is still on the clipboard.
+    void afterPasteHandled(qint64 writeChangeCount, double leastDelay,
+                           std::function<void(bool stillCurrent)> work);
     void setClipboardToSystemClip(bool forceSync);
     void writeClipData(const ClipDictionary& dictionary);
     void copyText(const QString& text);
@@ -120,6 +135,9 @@ public:
     void openInTextEdit(const QString& text);
 
 private:
+    // The work, once the least delay since this call is over too.
+    std::function<void(bool)> afterLeastDelay(qint64 writeChangeCount, double leastDelay,
+                                              std::function<void(bool stillCurrent)> work);
     void pasteSystemClipAsPlainText(const PasteToken& token);
     // The Ctrl+V, the sound and the restore; the paste stays under way (the
     // token) until the target has fetched it.

@@ -7,6 +7,9 @@
 #include "platform/clipboard/SystemClipboard.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
+#include "platform/keyboard/KeySender.h"
+
+#include <cstdio>
 
 MultiplePaster::MultiplePaster(Clipboard& clipboard) : m_clipboard(clipboard) {}
 
@@ -21,6 +24,7 @@ void MultiplePaster::pasteMultiple()
         return;
     m_running = true;
     m_underWay = m_clipboard.m_paster->pasteUnderWay();
+    m_window = m_clipboard.services().keySender.keyboardWindow();
     Dispatch::mainAsync(this, [this, run] { pasteFirstQueuedClip(run); });
 }
 
@@ -69,11 +73,23 @@ void MultiplePaster::pasteWritten(quint64 run, const ClipPaster::ClipWrite& writ
         stop();
         return;
     }
-    ClipPaster& paster = *m_clipboard.m_paster;
-    paster.sendPasteKeystroke(write.characters);
-    m_clipboard.services().environment.playMultiplePasteSound();
-    paster.afterPasteFetched(write.changeCount, kStepDelay,
-                             [this, run](bool current) { continueMultiplePaste(run, current); });
+    Dispatch::mainAsync(this, [this, run, write] {
+        if (run != m_run)
+            return;
+        // The user turned to another window: the run ends there.
+        if (m_clipboard.services().keySender.keyboardWindow() != m_window) {
+            std::fprintf(stderr, "Another window has the keyboard: the multiple paste stops\n");
+            stop();
+            return;
+        }
+        ClipPaster& paster = *m_clipboard.m_paster;
+        paster.postPasteKeystroke(write.characters, ClipPaster::kPasteHotKeyReturn);
+        m_clipboard.services().environment.playMultiplePasteSound();
+        // The next step waits until the target has handled this one.
+        paster.afterPasteHandled(write.changeCount, kStepDelay, [this, run](bool current) {
+            continueMultiplePaste(run, current);
+        });
+    });
 }
 
 void MultiplePaster::continueMultiplePaste(quint64 run, bool stillCurrent)

@@ -36,6 +36,8 @@ private:
     bool m_running = false;
     bool m_pastedInRun = false;
     qint64 m_lastWrite = -1;
+    // The window the run pastes into.
+    quint32 m_window = 0;
     // Keeps what is typed meanwhile waiting while the run lasts.
     ClipPaster::PasteToken m_underWay;
 };

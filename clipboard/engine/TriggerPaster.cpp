@@ -73,28 +73,28 @@ void TriggerPaster::pasteTrigger(const ClipDictionary& dictionary, const QString
     m_expansions.begin();
     auto expansion = std::make_shared<Expansion>();
     m_latest = expansion;
-    paster.afterTargetLetGo(count,
-                            [this, count, characters, triggerSpace, expansion](bool stillCurrent) {
-                                // Replaced meanwhile, the clip is not pasted: the paste key would
-                                // paste what replaced it.
-                                if (!stillCurrent) {
-                                    m_expansions.end();
-                                    return;
-                                }
-                                ClipPaster& paster = *m_clipboard.m_paster;
-                                paster.postPasteKeystroke(characters, kSpaceDelay);
-                                // What waits for the expansion waits as long as the restore: typed
-                                // before the target has asked for the clip, it would land before
-                                // it.
-                                paster.afterPasteFetched(
-                                    count, kSpaceDelay,
-                                    [this, triggerSpace, expansion](bool) {
-                                        if (triggerSpace && !expansion->endKeyFollows)
-                                            typeShiftSpace();
-                                        m_expansions.end();
-                                    },
-                                    paster.targetFetchTimeoutMs());
-                            });
+    // The keys that follow go to the window the trigger was typed in, or
+    // nowhere: the user may have turned to another meanwhile.
+    const quint32 window = keys.keyboardWindow();
+    paster.afterTargetLetGo(count, [this, count, characters, triggerSpace, expansion,
+                                    window](bool stillCurrent) {
+        // Replaced meanwhile, the clip is not pasted: the paste key would
+        // paste what replaced it.
+        if (!stillCurrent || !stillTypingInto(window)) {
+            m_expansions.end();
+            return;
+        }
+        ClipPaster& paster = *m_clipboard.m_paster;
+        paster.postPasteKeystroke(characters, kSpaceDelay);
+        // What waits for the expansion waits until the target has handled
+        // the paste: typed before it has asked for the clip, it would land
+        // before it.
+        paster.afterPasteHandled(count, kSpaceDelay, [this, triggerSpace, expansion, window](bool) {
+            if (triggerSpace && !expansion->endKeyFollows && stillTypingInto(window))
+                typeShiftSpace();
+            m_expansions.end();
+        });
+    });
     playTriggerSound();
     paster.scheduleRestoreAfterPaste(count);
 }
@@ -109,6 +109,15 @@ void TriggerPaster::typeEndKeyAfterExpansion(std::function<void()> typeKey)
     if (const std::shared_ptr<Expansion> latest = m_latest.lock())
         latest->endKeyFollows = true;
     afterExpansion(std::move(typeKey));
+}
+
+bool TriggerPaster::stillTypingInto(quint32 window)
+{
+    if (m_clipboard.services().keySender.keyboardWindow() == window)
+        return true;
+    std::fprintf(stderr, "Another window has the keyboard: the rest of the trigger's expansion "
+                         "is not typed\n");
+    return false;
 }
 
 void TriggerPaster::typeShiftSpace()

@@ -20,9 +20,12 @@ class Clipboard;
 // when the clip asks for a space, counts the expansion, plays the trigger
 // sound and restores the system clip once the target has fetched the clip.
 // The space, and any key that waits for the expansion (the key that ended
-// the trigger, held back), follow once the target has fetched the clip:
-// typed sooner, they could land before it. A held-back end key takes the
-// place of the space: the clip is followed by one of them, not both.
+// the trigger, held back), follow once the target has handled the paste
+// keys (see ClipPaster::afterPasteHandled()): typed sooner, they could land
+// before the clip. A held-back end key takes the place of the space: the
+// clip is followed by one of them, not both. None of them is typed once
+// another window has the keyboard: they belong to the one the trigger was
+// typed in.
 class TriggerPaster : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +50,9 @@ private:
         bool endKeyFollows = false;
     };
 
+    // Whether the window the expansion is for still has the keyboard (one
+    // console line when not).
+    bool stillTypingInto(quint32 window);
     void countExpansion(bool image, qsizetype characters);
     void playTriggerSound();
 

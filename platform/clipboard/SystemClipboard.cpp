@@ -40,3 +40,10 @@ ClipboardProgram SystemClipboard::programWithKeyboard() const
 {
     return {};
 }
+
+void SystemClipboard::notifyWhenPasteHandled(qint64 changeCount, int shortWaitMs, int longWaitMs,
+                                             QObject* context, FetchHandler handler)
+{
+    notifyWhenFetched(changeCount, canTellPasteTarget() ? longWaitMs : shortWaitMs, context,
+                      std::move(handler));
+}

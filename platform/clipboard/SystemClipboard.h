@@ -76,6 +76,20 @@ public:
     // window has it (no window, the root window or the window manager's), or
     // when it can't be told. This implementation never tells.
     virtual ClipboardProgram programWithKeyboard() const;
+    // For what follows a paste's keys (the keys the user typed after them,
+    // the next step of a run), called right after those keys went out (the
+    // display server has handled them): calls the handler once the program
+    // with the keyboard has handled them. With true once it has fetched the
+    // content written at that change count; with false once it has shown
+    // that it handled them without fetching it (Ctrl+V scrolls in some
+    // editors), once the content was replaced, or once the wait is over:
+    // shortWaitMs for a program that can't be asked, longWaitMs while one
+    // that can is behind or has begun to fetch. Called once, on the context
+    // object's thread, never synchronously inside this call. This
+    // implementation waits for the fetch, longWaitMs when the program can be
+    // told (canTellPasteTarget()), else shortWaitMs.
+    virtual void notifyWhenPasteHandled(qint64 changeCount, int shortWaitMs, int longWaitMs,
+                                        QObject* context, FetchHandler handler);
     // For the paste keys after a write: runs `then` once the program with
     // the keyboard focus, when the write at that change count took the
     // clipboard from it, has handled that loss (until then its paste key

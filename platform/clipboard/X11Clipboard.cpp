@@ -7,6 +7,7 @@
 #include "platform/core/Settings.h"
 #include "platform/x11/XcbConnection.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
@@ -28,6 +29,10 @@ struct PendingFetch {
     QPointer<QObject> context;
     SystemClipboard::FetchHandler handler;
     QTimer* timer = nullptr;
+    // For what follows a paste's keys (notifyWhenPasteHandled()): the wait
+    // for a program that can't be asked, from `since`.
+    std::optional<int> shortWaitMs;
+    QElapsedTimer since;
 };
 
 struct PendingPaste {
@@ -133,6 +138,14 @@ X11Clipboard::X11Clipboard(QObject* parent)
     callbacks.fetched = [this](qint64 count) {
         QMetaObject::invokeMethod(
             this, [this, count] { contentFetched(count); }, Qt::QueuedConnection);
+    };
+    callbacks.pasteNotFetched = [this](qint64 count) {
+        QMetaObject::invokeMethod(
+            this, [this, count] { pasteNotFetched(count); }, Qt::QueuedConnection);
+    };
+    callbacks.pasteUnasked = [this](qint64 count) {
+        QMetaObject::invokeMethod(
+            this, [this, count] { pasteUnasked(count); }, Qt::QueuedConnection);
     };
     callbacks.caughtUp = [this](qint64 count) {
         QMetaObject::invokeMethod(
@@ -401,22 +414,62 @@ void X11Clipboard::notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject*
                            [handler = std::move(handler), fetched] { handler(fetched); });
         return;
     }
-    PendingFetch fetch{changeCount, context, std::move(handler), new QTimer(this)};
+    PendingFetch fetch{changeCount, context, std::move(handler), new QTimer(this), {}, {}};
     fetch.timer->setSingleShot(true);
     QTimer* timer = fetch.timer;
     connect(timer, &QTimer::timeout, this, [this, timer] {
         for (qsizetype i = 0; i < d->pendingFetches.size(); ++i) {
-            if (d->pendingFetches.at(i).timer != timer)
-                continue;
-            PendingFetch expired = d->pendingFetches.takeAt(i);
-            expired.timer->deleteLater();
-            if (expired.context)
-                expired.handler(false);
-            return;
+            if (d->pendingFetches.at(i).timer == timer) {
+                finishFetch(i, false);
+                return;
+            }
         }
     });
     d->pendingFetches.append(std::move(fetch));
     timer->start(timeoutMs);
+}
+
+void X11Clipboard::notifyWhenPasteHandled(qint64 changeCount, int shortWaitMs, int longWaitMs,
+                                          QObject* context, FetchHandler handler)
+{
+    const bool waits = changeCount == this->changeCount() && d->lastFetched != changeCount;
+    // A program behind gets the long wait until it is known that it can't
+    // be asked.
+    notifyWhenFetched(changeCount, longWaitMs, context, std::move(handler));
+    if (!waits)
+        return;
+    PendingFetch& fetch = d->pendingFetches.last();
+    fetch.shortWaitMs = shortWaitMs;
+    fetch.since.start();
+    d->owner->pingAfterPaste(changeCount);
+}
+
+void X11Clipboard::finishFetch(qsizetype index, bool fetched)
+{
+    PendingFetch done = d->pendingFetches.takeAt(index);
+    done.timer->deleteLater();
+    if (done.context)
+        done.handler(fetched);
+}
+
+void X11Clipboard::pasteNotFetched(qint64 count)
+{
+    for (qsizetype i = d->pendingFetches.size() - 1; i >= 0; --i) {
+        const PendingFetch& fetch = d->pendingFetches.at(i);
+        if (fetch.changeCount == count && fetch.shortWaitMs)
+            finishFetch(i, false);
+    }
+}
+
+void X11Clipboard::pasteUnasked(qint64 count)
+{
+    for (const PendingFetch& fetch : std::as_const(d->pendingFetches)) {
+        if (fetch.changeCount != count || !fetch.shortWaitMs)
+            continue;
+        const qint64 left = *fetch.shortWaitMs - fetch.since.elapsed();
+        if (left < fetch.timer->remainingTime())
+            fetch.timer->start(int(std::max<qint64>(left, 0)));
+    }
 }
 
 bool X11Clipboard::canTellPasteTarget() const
@@ -509,12 +562,8 @@ void X11Clipboard::countChanged(qint64 count)
         endPrimaryLoan();
     // Waiting for an older content to be fetched is over: it was replaced.
     for (qsizetype i = d->pendingFetches.size() - 1; i >= 0; --i) {
-        if (d->pendingFetches.at(i).changeCount >= count)
-            continue;
-        PendingFetch replaced = d->pendingFetches.takeAt(i);
-        replaced.timer->deleteLater();
-        if (replaced.context)
-            replaced.handler(false);
+        if (d->pendingFetches.at(i).changeCount < count)
+            finishFetch(i, false);
     }
     Q_EMIT changed(count);
 }
@@ -548,11 +597,7 @@ void X11Clipboard::contentFetched(qint64 count)
         endPrimaryLoan();
     d->lastFetched = std::max(d->lastFetched, count);
     for (qsizetype i = d->pendingFetches.size() - 1; i >= 0; --i) {
-        if (d->pendingFetches.at(i).changeCount != count)
-            continue;
-        PendingFetch done = d->pendingFetches.takeAt(i);
-        done.timer->deleteLater();
-        if (done.context)
-            done.handler(true);
+        if (d->pendingFetches.at(i).changeCount == count)
+            finishFetch(i, true);
     }
 }

@@ -54,6 +54,11 @@ public:
                            FetchHandler handler) override;
     bool canTellPasteTarget() const override;
     ClipboardProgram programWithKeyboard() const override;
+    // The program with the keyboard is sent a _NET_WM_PING after the keys:
+    // an answer with no request for the content before it means it handled
+    // them without fetching; one that answers no ping gets shortWaitMs.
+    void notifyWhenPasteHandled(qint64 changeCount, int shortWaitMs, int longWaitMs,
+                                QObject* context, FetchHandler handler) override;
     // The program with the keyboard is asked with a _NET_WM_PING, which it
     // answers once it has come to it, its loss before it; one that answers
     // no ping is given kUnpingableWaitMs. Either is waited for
@@ -78,6 +83,9 @@ private:
     struct Private;
     void contentArrived(qint64 changeCount);
     void contentFetched(qint64 changeCount);
+    void pasteNotFetched(qint64 changeCount);
+    void pasteUnasked(qint64 changeCount);
+    void finishFetch(qsizetype index, bool fetched);
     void countChanged(qint64 changeCount);
     qint64 replaceContent(const ClipboardContent& content);
     void endPrimaryLoan();

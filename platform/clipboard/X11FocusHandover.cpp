@@ -9,7 +9,7 @@
 namespace {
 
 // A ping not answered in this long is forgotten; a paste waits far less.
-constexpr int kPingLifeMs = 10000;
+constexpr int kPingLifeMs = 20000;
 // How far up from the focused window its top-level is looked for.
 constexpr int kMostParents = 8;
 
@@ -73,55 +73,119 @@ void X11FocusHandover::ping(qint64 changeCount, xcb_timestamp_t time)
     if (m_toPing == XCB_WINDOW_NONE)
         return;
     // An earlier ping's answer is of no use any more.
-    stopWaiting();
-    xcb_connection_t* c = m_x.get();
-    // The answer goes to the root window, for those who follow the changes
-    // of its children.
-    const uint32_t events[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
-    xcb_change_window_attributes(c, m_x.root(), XCB_CW_EVENT_MASK, events);
+    stopWaiting(m_letGo);
+    send(m_letGo, std::exchange(m_toPing, XCB_WINDOW_NONE), changeCount, time);
+}
+
+bool X11FocusHandover::pingAfterPaste(qint64 changeCount, xcb_timestamp_t time)
+{
+    stopWaiting(m_pasted);
+    const std::optional<xcb_window_t> focus = X11Windows::focusedProgramWindow(m_x);
+    if (!focus)
+        return false;
+    const std::optional<xcb_window_t> pinged = pingedWindowFor(m_x, *focus);
+    if (!pinged)
+        return false;
+    // Each answer is told apart by its window and time.
+    if (*pinged == m_letGo.window && time == m_letGo.time)
+        ++time;
+    send(m_pasted, *pinged, changeCount, time);
+    return true;
+}
+
+void X11FocusHandover::requestFrom(xcb_window_t requestor)
+{
+    if (m_pasted.window == XCB_WINDOW_NONE || m_pasted.requested)
+        return;
+    if (X11Windows::madeBySameProgram(m_x, m_pasted.window, requestor))
+        m_pasted.requested = true;
+}
+
+void X11FocusHandover::send(Ping& ping, xcb_window_t window, qint64 changeCount,
+                            xcb_timestamp_t time)
+{
+    followRoot();
     xcb_client_message_event_t message;
     std::memset(&message, 0, sizeof message);
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = m_toPing;
+    message.window = window;
     message.type = m_x.atom("WM_PROTOCOLS");
     message.data.data32[0] = m_x.atom("_NET_WM_PING");
     message.data.data32[1] = time;
-    message.data.data32[2] = m_toPing;
-    xcb_send_event(c, 0, m_toPing, XCB_EVENT_MASK_NO_EVENT,
+    message.data.data32[2] = window;
+    xcb_send_event(m_x.get(), 0, window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&message));
-    xcb_flush(c);
-    m_pinged = std::exchange(m_toPing, XCB_WINDOW_NONE);
-    m_time = time;
-    m_changeCount = changeCount;
-    m_deadline = QDeadlineTimer(kPingLifeMs);
+    xcb_flush(m_x.get());
+    ping.window = window;
+    ping.time = time;
+    ping.changeCount = changeCount;
+    ping.requested = false;
+    ping.deadline = QDeadlineTimer(kPingLifeMs);
 }
 
-std::optional<qint64> X11FocusHandover::pong(const xcb_generic_event_t* event)
+bool X11FocusHandover::answers(const Ping& ping, const xcb_client_message_event_t* message) const
 {
-    if (m_pinged == XCB_WINDOW_NONE || (event->response_type & ~0x80) != XCB_CLIENT_MESSAGE)
+    return ping.window != XCB_WINDOW_NONE && message->data.data32[1] == ping.time &&
+           message->data.data32[2] == ping.window;
+}
+
+std::optional<X11FocusHandover::Answer> X11FocusHandover::pong(const xcb_generic_event_t* event)
+{
+    if (!waiting() || (event->response_type & ~0x80) != XCB_CLIENT_MESSAGE)
         return std::nullopt;
     const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
     if (message->window != m_x.root() || message->format != 32 ||
         message->type != m_x.atom("WM_PROTOCOLS") ||
-        message->data.data32[0] != m_x.atom("_NET_WM_PING") || message->data.data32[1] != m_time ||
-        message->data.data32[2] != m_pinged)
+        message->data.data32[0] != m_x.atom("_NET_WM_PING"))
         return std::nullopt;
-    stopWaiting();
-    return m_changeCount;
+    if (answers(m_letGo, message)) {
+        const qint64 count = m_letGo.changeCount;
+        stopWaiting(m_letGo);
+        return Answer{Answer::Kind::LetGo, count};
+    }
+    if (answers(m_pasted, message)) {
+        const qint64 count = m_pasted.changeCount;
+        const bool requested = m_pasted.requested;
+        stopWaiting(m_pasted);
+        if (!requested)
+            return Answer{Answer::Kind::PasteNotFetched, count};
+    }
+    return std::nullopt;
+}
+
+bool X11FocusHandover::waiting() const
+{
+    return m_letGo.window != XCB_WINDOW_NONE || m_pasted.window != XCB_WINDOW_NONE;
 }
 
 void X11FocusHandover::expire()
 {
-    if (m_pinged != XCB_WINDOW_NONE && m_deadline.hasExpired())
-        stopWaiting();
+    for (Ping* ping : {&m_letGo, &m_pasted})
+        if (ping->window != XCB_WINDOW_NONE && ping->deadline.hasExpired())
+            stopWaiting(*ping);
 }
 
-void X11FocusHandover::stopWaiting()
+void X11FocusHandover::followRoot()
 {
-    if (m_pinged == XCB_WINDOW_NONE)
+    if (m_followsRoot)
         return;
-    m_pinged = XCB_WINDOW_NONE;
+    // The answer goes to the root window, for those who follow the changes
+    // of its children.
+    const uint32_t events[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    xcb_change_window_attributes(m_x.get(), m_x.root(), XCB_CW_EVENT_MASK, events);
+    m_followsRoot = true;
+}
+
+void X11FocusHandover::stopWaiting(Ping& ping)
+{
+    if (ping.window == XCB_WINDOW_NONE)
+        return;
+    ping.window = XCB_WINDOW_NONE;
+    ping.requested = false;
+    if (waiting() || !m_followsRoot)
+        return;
+    m_followsRoot = false;
     const uint32_t events[] = {XCB_EVENT_MASK_NO_EVENT};
     xcb_change_window_attributes(m_x.get(), m_x.root(), XCB_CW_EVENT_MASK, events);
 }

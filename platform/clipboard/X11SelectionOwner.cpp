@@ -71,6 +71,7 @@ public:
     bool foreignOwnerAtStart() const { return m_foreignAtStart; }
     Takeover own(const ClipboardContent& content, const std::function<qint64()>& count);
     void release();
+    void pingAfterPaste(qint64 changeCount);
 
 private:
     struct Command {
@@ -81,6 +82,9 @@ private:
         // Whom an ownership command took the clipboard from (set under the
         // lock before the command counts as carried out).
         std::shared_ptr<Takeover> takeover;
+        // Pings the program with the keyboard after a paste's keys; not
+        // waited for.
+        bool pingAfterPaste = false;
     };
 
     // Gives the command just queued under the lock to the thread and waits
@@ -238,6 +242,23 @@ void X11SelectionOwner::Thread::release()
     waitUntilCarriedOut(lock);
 }
 
+void X11SelectionOwner::Thread::pingAfterPaste(qint64 changeCount)
+{
+    if (!m_valid) {
+        if (m_callbacks.pasteUnasked)
+            m_callbacks.pasteUnasked(changeCount);
+        return;
+    }
+    {
+        std::lock_guard lock(m_lock);
+        Command command;
+        command.changeCount = changeCount;
+        command.pingAfterPaste = true;
+        m_commands.push_back(std::move(command));
+    }
+    wake();
+}
+
 void X11SelectionOwner::Thread::waitUntilCarriedOut(std::unique_lock<std::mutex>& lock)
 {
     const quint64 given = ++m_commandsGiven;
@@ -272,6 +293,13 @@ void X11SelectionOwner::Thread::run()
         for (Command& command : commands) {
             if (command.quit)
                 return;
+            if (command.pingAfterPaste) {
+                // Not an ownership command: nobody waits for it.
+                if (!m_handover.pingAfterPaste(command.changeCount, serverTime()) &&
+                    m_callbacks.pasteUnasked)
+                    m_callbacks.pasteUnasked(command.changeCount);
+                continue;
+            }
             if (command.release) {
                 if (m_owned && ownsClipboardNow())
                     xcb_set_selection_owner(c, XCB_WINDOW_NONE, m_clipboard, serverTime());
@@ -347,8 +375,13 @@ void X11SelectionOwner::Thread::handle(xcb_generic_event_t* event)
         handlePropertyNotify(reinterpret_cast<xcb_property_notify_event_t*>(event));
         break;
     case XCB_CLIENT_MESSAGE:
-        if (const std::optional<qint64> caughtUp = m_handover.pong(event))
-            m_callbacks.caughtUp(*caughtUp);
+        if (const std::optional<X11FocusHandover::Answer> answer = m_handover.pong(event)) {
+            if (answer->kind == X11FocusHandover::Answer::Kind::LetGo && m_callbacks.caughtUp)
+                m_callbacks.caughtUp(answer->changeCount);
+            else if (answer->kind == X11FocusHandover::Answer::Kind::PasteNotFetched &&
+                     m_callbacks.pasteNotFetched)
+                m_callbacks.pasteNotFetched(answer->changeCount);
+        }
         break;
     default:
         break; // errors of requests to windows that went away, and the like
@@ -483,6 +516,10 @@ void X11SelectionOwner::Thread::handleRequest(const xcb_selection_request_event_
     const bool ours = request->selection == m_clipboard && m_owned &&
                       (request->time == XCB_CURRENT_TIME || m_owned->time == XCB_CURRENT_TIME ||
                        request->time >= m_owned->time);
+    // Any request (the list of formats too) tells that the program pinged
+    // after a paste's keys is fetching.
+    if (ours && m_handover.awaitsPasteAnswer())
+        m_handover.requestFrom(request->requestor);
     std::optional<bool> byFocusedProgram;
     if (ours) {
         if (request->target == m_multiple) {
@@ -659,4 +696,9 @@ X11SelectionOwner::Takeover X11SelectionOwner::own(const ClipboardContent& conte
 void X11SelectionOwner::release()
 {
     m_thread->release();
+}
+
+void X11SelectionOwner::pingAfterPaste(qint64 changeCount)
+{
+    m_thread->pingAfterPaste(changeCount);
 }

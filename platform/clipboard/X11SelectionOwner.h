@@ -40,6 +40,13 @@ public:
         // that count took the clipboard, has handled its loss (see
         // X11FocusHandover). Without it, no program is asked.
         std::function<void(qint64 changeCount)> caughtUp;
+        // After pingAfterPaste(): the program with the keyboard handled the
+        // paste keys without asking for the content written at that count
+        // (it answered the ping first)...
+        std::function<void(qint64 changeCount)> pasteNotFetched;
+        // ...or it can't be asked (no program's window has the keyboard, or
+        // it answers no ping).
+        std::function<void(qint64 changeCount)> pasteUnasked;
     };
     using Takeover = X11FocusHandover::Takeover;
 
@@ -65,6 +72,11 @@ public:
     // Lets the selection go (no owner) while this process owns it; returns
     // once that is done, as own() does.
     void release();
+    // The paste keys for the content of that count have reached the program
+    // with the keyboard: it is pinged, and its answer, or that it can't be
+    // asked, reported (pasteNotFetched, pasteUnasked). Thread-safe; does not
+    // wait.
+    void pingAfterPaste(qint64 changeCount);
 
 private:
     class Thread;

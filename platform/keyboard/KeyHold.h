@@ -15,7 +15,11 @@ struct MonitoredEvent;
 // From a held-back press on, everything the user types waits, on every
 // keyboard (the one other programs type through as well: remote desktops,
 // on-screen keyboards, typing tools), until releaseTyping() types it, in
-// order; our own synthetic keys still reach the application meanwhile.
+// order; our own synthetic keys still reach the application meanwhile. A
+// click, or another active window, ends the wait: what was typed before it
+// goes to the window it was typed in, or nowhere when another window has
+// the keyboard now; what was typed after it goes on in order. However the
+// paste it waits for goes, the wait ends at its bound, set when it begins.
 class KeyHold {
 public:
     virtual ~KeyHold() = default;
@@ -32,7 +36,8 @@ public:
     // sees it then.
     virtual bool comesAgain(const MonitoredEvent& event) = 0;
     // Types a held-back press as the user made it: the same key, with the
-    // modifiers they held.
+    // modifiers they held; not when the window it was typed into no longer
+    // has the keyboard (it is dropped, never typed into another window).
     virtual void handOn(const MonitoredEvent& event) = 0;
     // Once every key now down is let go (a hot key's chord), what the user
     // types next waits as after a held-back press; until then keys pass.

@@ -23,7 +23,8 @@ public:
 
     // The paste chord of the focused application: Ctrl+V, or that
     // application's own chord where it differs (Ctrl+Shift+V in terminals,
-    // where Ctrl+V means something else).
+    // where Ctrl+V means something else). Returns once the display server
+    // has handed the keys on to the application.
     virtual bool sendPaste() = 0;
     // The copy chord, likewise (Ctrl+C; Ctrl+Shift+C in terminals, where
     // Ctrl+C would interrupt the running program).
@@ -35,6 +36,11 @@ public:
     // One key, given by its keysym, with Shift when asked: a key the user
     // pressed that was held back from the application, handed on.
     virtual bool sendKey(quint32 keysym, bool shift) = 0;
+
+    // The window keys typed now go into (its top-level; 0 when no program's
+    // window has the keyboard): a paste that sends its keys later checks
+    // that they still go to the window it was made for.
+    virtual quint32 keyboardWindow() = 0;
 
     // Runs `then` once the user has let go of every key (lock keys aside),
     // at once when none is held, and after timeoutMs at the latest. A hot

@@ -148,6 +148,7 @@ void X11KeyHold::keyPressed(quint32 keycode, quint16 modifiers)
     m_caught << keycode;
     if (m_caught.size() > kMostCaught)
         m_caught.removeFirst();
+    m_caughtIn.insert(keycode, m_keyboard->keyboardWindow());
 }
 
 bool X11KeyHold::wasHeldBack(const MonitoredEvent& event)
@@ -176,8 +177,16 @@ bool X11KeyHold::comesAgain(const MonitoredEvent& event)
 
 void X11KeyHold::handOn(const MonitoredEvent& event)
 {
-    if (m_keyboard && event.x11KeyCode)
-        m_keyboard->typeAgain(event.x11KeyCode);
+    if (!m_keyboard || !event.x11KeyCode)
+        return;
+    // Caught in a window that no longer has the keyboard, it is dropped: it
+    // never goes into another.
+    const auto caughtIn = m_caughtIn.constFind(event.x11KeyCode);
+    if (caughtIn != m_caughtIn.cend() && *caughtIn != m_keyboard->keyboardWindow()) {
+        qWarning("Keyboard: a key held back from a window the user has left is dropped");
+        return;
+    }
+    m_keyboard->typeAgain(event.x11KeyCode);
 }
 
 void X11KeyHold::holdTypingAfterRelease()

@@ -4,6 +4,7 @@
 
 #include "platform/keyboard/X11Keyboard.h"
 
+#include <QHash>
 #include <QObject>
 #include <QVector>
 
@@ -42,4 +43,6 @@ private:
     QVector<X11Keyboard::KeyGrab> m_grabs;
     // Caught presses the monitor has not asked about yet (key codes).
     QVector<quint32> m_caught;
+    // The window each key was last caught in (the one it was typed into).
+    QHash<quint32, quint32> m_caughtIn;
 };

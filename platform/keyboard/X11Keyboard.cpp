@@ -45,6 +45,16 @@ quint32 grabKeyOf(quint32 keycode, quint16 modifiers)
     return (keycode << 16) | modifiers;
 }
 
+// Sequence numbers wrap: a came before b.
+bool sequenceBefore(quint32 a, quint32 b)
+{
+    return qint32(a - b) < 0;
+}
+
+// Let-go grabs kept at most, the oldest forgotten first (a press they
+// caught is thawed all the same, only no longer told apart from others).
+constexpr int kMostLetGoGrabs = 64;
+
 } // namespace
 
 struct X11Keyboard::Impl {
@@ -71,6 +81,7 @@ struct X11Keyboard::Impl {
     struct CoreKey {
         quint32 keycode = 0;
         bool press = true;
+        quint32 time = 0;
     };
     QVector<CoreKey> readKeys;
     int reporting = -1;
@@ -84,8 +95,22 @@ struct X11Keyboard::Impl {
         int count = 0;
         QVector<quint16> variants;
         bool freezes = false;
+        // The sequence number of the request that placed it: a press the
+        // server handled before that was not caught by it.
+        quint32 since = 0;
     };
     QHash<quint32, Grab> grabs;
+    // Grabs that froze the keyboard with a press and are let go: a press
+    // they caught before the server let them go may still be unread, and it
+    // holds the keyboard frozen until it is handled, whatever was let go
+    // since. Each spans the requests from the grab to its release.
+    struct LetGoGrab {
+        quint32 key = 0;
+        quint32 since = 0;
+        quint32 until = 0;
+    };
+    QVector<LetGoGrab> letGo;
+    xcb_atom_t activeWindowAtom = XCB_ATOM_NONE;
 
     std::shared_ptr<SyntheticKeyJournal> journal = std::make_shared<SyntheticKeyJournal>();
     QHash<quint32, quint32> temporaryKeys; // keysym -> keycode
@@ -134,6 +159,10 @@ X11Keyboard::X11Keyboard(QObject* parent) : QObject(parent), d(std::make_unique<
     xcb_xkb_select_events_aux(d->c(), d->deviceId, events, 0, 0, mapParts, mapParts, &details);
 
     selectRawKeys();
+    // Another active window, told with its time.
+    d->activeWindowAtom = d->x.atom("_NET_ACTIVE_WINDOW");
+    const uint32_t rootEvents[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_change_window_attributes(d->c(), d->x.root(), XCB_CW_EVENT_MASK, rootEvents);
     reloadKeymap();
     if (!d->keymap) {
         qWarning("Keyboard: cannot read the keymap");
@@ -310,6 +339,9 @@ QVector<bool> X11Keyboard::grabKeys(const QVector<KeyGrab>& keys, bool freezing)
                                                      keys[i].modifiers | variant, keys[i].keycode,
                                                      XCB_GRAB_MODE_ASYNC, keyboardMode);
     }
+    const auto firstSequence = [](const Asked& a) {
+        return a.cookies.isEmpty() ? 0u : quint32(a.cookies.front().sequence);
+    };
     bool ungrabbed = false;
     for (int i = 0; i < keys.size(); ++i) {
         if (auto found = d->grabs.find(asked[i].key); found != d->grabs.end()) {
@@ -324,12 +356,18 @@ QVector<bool> X11Keyboard::grabKeys(const QVector<KeyGrab>& keys, bool freezing)
             if (XcbReply<xcb_generic_error_t> error{xcb_request_check(d->c(), cookie)})
                 refused = true;
         if (refused) {
+            // The variants granted may have caught a press meanwhile.
+            quint32 until = 0;
             for (quint16 variant : variants)
-                xcb_ungrab_key(d->c(), keys[i].keycode, d->x.root(), keys[i].modifiers | variant);
+                until = xcb_ungrab_key(d->c(), keys[i].keycode, d->x.root(),
+                                       keys[i].modifiers | variant)
+                            .sequence;
+            if (freezing)
+                rememberLetGo(asked[i].key, firstSequence(asked[i]), until);
             ungrabbed = true;
             continue;
         }
-        d->grabs.insert(asked[i].key, Impl::Grab{1, variants, freezing});
+        d->grabs.insert(asked[i].key, Impl::Grab{1, variants, freezing, firstSequence(asked[i])});
         granted[i] = true;
     }
     if (ungrabbed)
@@ -344,10 +382,33 @@ void X11Keyboard::ungrabKey(quint32 keycode, quint16 modifiers)
         return;
     if (--found->count > 0)
         return;
+    quint32 until = 0;
     for (quint16 variant : std::as_const(found->variants))
-        xcb_ungrab_key(d->c(), keycode, d->x.root(), modifiers | variant);
+        until = xcb_ungrab_key(d->c(), keycode, d->x.root(), modifiers | variant).sequence;
+    if (found->freezes)
+        rememberLetGo(found.key(), found->since, until);
     d->grabs.erase(found);
     d->x.flush();
+}
+
+void X11Keyboard::rememberLetGo(quint32 key, quint32 since, quint32 until)
+{
+    d->letGo.append({key, since, until});
+    if (d->letGo.size() > kMostLetGoGrabs)
+        d->letGo.removeFirst();
+}
+
+bool X11Keyboard::pressFroze(quint32 key, quint32 sequence) const
+{
+    // The server handled the press after the grab was placed (and, for a
+    // grab let go, before it was let go).
+    if (const auto grab = d->grabs.constFind(key);
+        grab != d->grabs.cend() && grab->freezes && !sequenceBefore(sequence, grab->since))
+        return true;
+    return std::any_of(d->letGo.cbegin(), d->letGo.cend(), [&](const Impl::LetGoGrab& grab) {
+        return grab.key == key && !sequenceBefore(sequence, grab.since) &&
+               sequenceBefore(sequence, grab.until);
+    });
 }
 
 bool X11Keyboard::isGrabbed(quint32 keycode, quint16 modifiers) const
@@ -374,6 +435,14 @@ void X11Keyboard::sendKey(quint32 keycode, bool press)
     d->journal->recordSent(keycode, press);
     xcb_test_fake_input(d->c(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME,
                         XCB_WINDOW_NONE, 0, 0, 0);
+}
+
+void X11Keyboard::liftUnseen(quint32 keycode)
+{
+    if (d->typing)
+        d->typing->beginOwnKeys();
+    d->journal->recordSent(keycode, false);
+    X11KeysDown::liftUnseen(d->c(), d->x.root(), keycode);
 }
 
 void X11Keyboard::pressAgainForUser(quint32 keycode)
@@ -502,7 +571,7 @@ bool X11Keyboard::holdTyping()
         // The keys that came through the grab after the press being
         // reported reached only us: they are held first.
         for (int i = d->reporting + 1; i < d->readKeys.size(); ++i)
-            caught.append({d->readKeys[i].keycode, d->readKeys[i].press});
+            caught.append({d->readKeys[i].keycode, d->readKeys[i].press, d->readKeys[i].time});
         d->heldFromReport = true;
     }
     const bool held = d->typing->hold(caught);
@@ -533,6 +602,12 @@ void X11Keyboard::releaseTyping()
 {
     if (d->typing)
         d->typing->release();
+}
+
+void X11Keyboard::setTypingHoldBound(int milliseconds)
+{
+    if (d->typing)
+        d->typing->setHoldBound(milliseconds);
 }
 
 bool X11Keyboard::holdsTyping() const
@@ -573,8 +648,9 @@ void X11Keyboard::typeAgain(quint32 keycode)
                 d->typing->holdsPressOf(pressed))
                 sendKey(pressed, false);
     // The caught press left the key down on the server, which would drop
-    // another press of it: up, then the press the user made.
-    sendKey(keycode, false);
+    // another press of it: up, unseen by the application, then the press
+    // the user made.
+    liftUnseen(keycode);
     sendKey(keycode, true);
     sendKey(keycode, false);
     for (quint16 modifiers : std::as_const(grabbed))
@@ -586,13 +662,34 @@ void X11Keyboard::sync()
 {
     if (!isValid())
         return;
-    d->x.sync();
-    refresh();
+    // The answer comes after every event the server sent before it.
+    const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(d->c());
+    XcbReply<xcb_get_input_focus_reply_t> answer(
+        xcb_get_input_focus_reply(d->c(), cookie, nullptr));
+    const quint32 through = cookie.sequence;
+    if (d->reading)
+        return;
+    readEvents();
+    // A grab let go before then caught nothing that is still unread.
+    d->letGo.removeIf(
+        [through](const Impl::LetGoGrab& grab) { return sequenceBefore(grab.until, through); });
+}
+
+void X11Keyboard::waitUntilHandled()
+{
+    if (isValid())
+        d->x.sync();
 }
 
 bool X11Keyboard::focusIsOurs()
 {
     return isValid() && X11Windows::focusIsOwn(d->x, X11Windows::ownWindows());
+}
+
+quint32 X11Keyboard::keyboardWindow()
+{
+    return isValid() ? X11Windows::focusedTopLevel(d->x).value_or(XCB_WINDOW_NONE)
+                     : XCB_WINDOW_NONE;
 }
 
 QStringList X11Keyboard::activeWindowClass()
@@ -619,8 +716,14 @@ void X11Keyboard::readEvents()
     };
     QVector<Press> pressed;
     QVector<Impl::CoreKey> readKeys;
-    // A press caught by a grab that freezes the keyboard.
-    bool frozen = false;
+    // Clicks and changes of the active window read, in order.
+    struct Turn {
+        quint32 time;
+        bool click;
+    };
+    QVector<Turn> turns;
+    // A key press came through one of our grabs.
+    bool pressRead = false;
     while (xcb_generic_event_t* raw = xcb_poll_for_event(d->c())) {
         XcbReply<xcb_generic_event_t> event(raw);
         const uint8_t type = event->response_type & 0x7f;
@@ -637,18 +740,21 @@ void X11Keyboard::readEvents()
             const quint16 modifiers = key->state & significantModifiers();
             bool froze = false;
             if (press) {
-                const auto grab = d->grabs.constFind(grabKeyOf(key->detail, modifiers));
-                froze = grab != d->grabs.cend() && grab->freezes;
-                frozen = frozen || froze;
+                froze = pressFroze(grabKeyOf(key->detail, modifiers), event->full_sequence);
+                // Only a grab of ours sends us a press. Whatever grab it came
+                // through, one that nobody holds typing from is let through
+                // below: a keyboard frozen by a grab let go before its press
+                // was read would stay frozen for good.
+                pressRead = true;
             }
             if (d->typing && d->typing->takesKeyboards()) {
                 // Typed while the keyboards were being taken for a hold:
                 // held with the rest.
-                d->typing->coreKeyEvent(key->detail, press);
+                d->typing->coreKeyEvent(key->detail, press, key->time);
             } else {
                 if (press)
                     pressed.append({key->detail, modifiers, repeat, int(readKeys.size()), froze});
-                readKeys.append({key->detail, press});
+                readKeys.append({key->detail, press, key->time});
             }
         } else if (type == XCB_GE_GENERIC) {
             const auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event.get());
@@ -660,7 +766,13 @@ void X11Keyboard::readEvents()
                     const auto* key = reinterpret_cast<xcb_input_key_press_event_t*>(event.get());
                     if (d->typing)
                         d->typing->keyEvent(key->sourceid, key->detail,
-                                            generic->event_type == XCB_INPUT_KEY_PRESS);
+                                            generic->event_type == XCB_INPUT_KEY_PRESS, key->time);
+                } else if (generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
+                    // Buttons 4 to 7 scroll; they put the keyboard nowhere.
+                    const auto* button =
+                        reinterpret_cast<xcb_input_raw_button_press_event_t*>(event.get());
+                    if (button->detail >= 1 && button->detail <= 3)
+                        turns.append({button->time, true});
                 } else if (generic->event_type == XCB_INPUT_RAW_KEY_PRESS)
                     d->freshKeys.insert(raw->detail);
                 else if (generic->event_type == XCB_INPUT_RAW_KEY_RELEASE) {
@@ -669,6 +781,10 @@ void X11Keyboard::readEvents()
                         d->pressedForUserReleased = true;
                 }
             }
+        } else if (type == XCB_PROPERTY_NOTIFY) {
+            const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event.get());
+            if (notify->window == d->x.root() && notify->atom == d->activeWindowAtom)
+                turns.append({notify->time, false});
         } else if (type == XCB_MAPPING_NOTIFY) {
             d->keymapDirty = true;
         } else if (type == d->xkbEventBase) {
@@ -705,6 +821,9 @@ void X11Keyboard::readEvents()
         Q_EMIT keymapChanged();
     else if (groupMoved)
         Q_EMIT groupChanged();
+    if (d->typing)
+        for (const Turn& turn : std::as_const(turns))
+            d->typing->userTurned(turn.time, turn.click);
     // A handler that holds typing from the press it is told of takes the
     // keys read after it; they are not reported.
     const QVector<Impl::CoreKey> outerKeys = std::exchange(d->readKeys, readKeys);
@@ -718,8 +837,9 @@ void X11Keyboard::readEvents()
         if (d->heldFromReport)
             break;
     }
-    // Nobody held typing from a press that froze the keyboard: it goes on.
-    if (frozen && !d->heldFromReport && d->valid) {
+    // Nobody held typing from the press: the keyboard goes on, frozen or
+    // not (letting a keyboard go on that is not frozen changes nothing).
+    if (pressRead && !d->heldFromReport && d->valid) {
         xcb_allow_events(d->c(), XCB_ALLOW_ASYNC_KEYBOARD, XCB_CURRENT_TIME);
         d->x.flush();
     }
@@ -752,7 +872,8 @@ void X11Keyboard::selectRawKeys()
         xcb_input_event_mask_t head;
         uint32_t bits;
     } mask = {{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-              XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
+              XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
+                  XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
     if (XcbReply<xcb_generic_error_t> error{xcb_request_check(
             d->c(), xcb_input_xi_select_events_checked(d->c(), d->x.root(), 1, &mask.head))})
         return;

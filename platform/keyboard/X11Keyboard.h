@@ -75,6 +75,9 @@ public:
 
     // Sends one key event through XTEST, noted in the journal first.
     void sendKey(quint32 keycode, bool press);
+    // Lets a key up that is down on the server, the application with the
+    // keyboard never having got its press (see X11KeysDown::liftUnseen()).
+    void liftUnseen(quint32 keycode);
     // Presses a key the user held before a chord down again; it is released
     // on XTEST's side once the user lets it go, so that a later synthetic
     // press of it is not lost. A press held back with the user's typing is
@@ -94,6 +97,10 @@ public:
     // Waits until the server has handled everything sent to it so far, and
     // reads what it reported meanwhile (grabbed key presses among it).
     void sync();
+    // Waits until the server has handled everything sent to it so far (the
+    // keys sent among it have reached the application), without reading
+    // what it reported: that is read on the next turn of the event loop.
+    void waitUntilHandled();
 
     // Holds back what the user types, on every keyboard (the XTEST one other
     // programs type through among them): their keys come to us, while our
@@ -111,6 +118,9 @@ public:
     void typingWaitsForPaste();
     void releaseTyping();
     bool holdsTyping() const;
+    // The longest a hold lasts, from when it takes the keyboards (for the
+    // holds that start from now on; half a minute unless set).
+    void setTypingHoldBound(int milliseconds);
     // Whether an event of the key (press or release) reached us while
     // typing was being held (through the grab that caught a key, before the
     // keyboards were ours): the hold types it again later. Each such event
@@ -129,6 +139,8 @@ public:
 
     // WM_CLASS instance and class of the active window (empty when none).
     QStringList activeWindowClass();
+    // The top-level window that keys typed now go into (0 when none).
+    quint32 keyboardWindow();
 
 Q_SIGNALS:
     void keymapChanged();
@@ -140,6 +152,11 @@ Q_SIGNALS:
 
 private:
     void readEvents();
+    // A freezing grab let go: a press it caught may still come.
+    void rememberLetGo(quint32 key, quint32 since, quint32 until);
+    // Whether the press of that event (its sequence number) was caught by a
+    // grab of ours that freezes the keyboard, one let go since among them.
+    bool pressFroze(quint32 key, quint32 sequence) const;
     void selectRawKeys();
     void reloadKeymap();
     void restoreTemporaryKeys();

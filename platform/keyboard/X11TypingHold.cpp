@@ -43,6 +43,16 @@ X11TypingHold::X11TypingHold(XcbConnection& connection,
 {
     m_bound.setSingleShot(true);
     connect(&m_bound, &QTimer::timeout, this, &X11TypingHold::release);
+    m_turnSettling.setSingleShot(true);
+    m_turnSettling.setInterval(kTurnSettlingMs);
+    connect(&m_turnSettling, &QTimer::timeout, this, &X11TypingHold::endAfterTurn);
+    m_holdBound.setSingleShot(true);
+    connect(&m_holdBound, &QTimer::timeout, this, [this] {
+        if (m_phase == Phase::Off)
+            return;
+        qWarning("Keyboard: the keys held back while a paste went out are let go at their bound");
+        releaseNow();
+    });
     m_xtestWait.setSingleShot(true);
     m_xtestWait.setInterval(kXTestWaitMs);
     connect(&m_xtestWait, &QTimer::timeout, this, [this] {
@@ -72,6 +82,11 @@ X11TypingHold::~X11TypingHold()
 void X11TypingHold::setEventReader(std::function<void()> read)
 {
     m_read = std::move(read);
+}
+
+void X11TypingHold::setHoldBound(int milliseconds)
+{
+    m_holdBoundMs = milliseconds;
 }
 
 void X11TypingHold::setModifierTest(std::function<bool(quint32 keycode)> isModifier)
@@ -217,6 +232,9 @@ bool X11TypingHold::takeKeyboards(Phase phase, const QVector<quint32>& lockKeys)
         return false;
     }
     m_phase = phase == Phase::Passing && !m_passingDown.isEmpty() ? Phase::Passing : Phase::Holding;
+    m_holdBound.start(m_holdBoundMs);
+    m_window = keyboardWindow();
+    m_lastTurn.reset();
     m_pasteAwaited = false;
     m_bound.start(m_phase == Phase::Passing ? kLongestPassMs : kLongestHoldMs);
     // What came through the core grab before the keyboards were ours is
@@ -227,7 +245,7 @@ bool X11TypingHold::takeKeyboards(Phase phase, const QVector<quint32>& lockKeys)
     return true;
 }
 
-void X11TypingHold::keyEvent(quint16 device, quint32 keycode, bool press)
+void X11TypingHold::keyEvent(quint16 device, quint32 keycode, bool press, quint32 time)
 {
     const bool xtest = std::any_of(m_devices.cbegin(), m_devices.cend(),
                                    [device](const Device& d) { return d.id == device && d.xtest; });
@@ -259,7 +277,7 @@ void X11TypingHold::keyEvent(quint16 device, quint32 keycode, bool press)
         break;
     case Phase::Holding:
     case Phase::Releasing:
-        m_queue << Key{keycode, press};
+        m_queue << Key{keycode, press, time};
         // The key the next turn waits for is up: it goes on.
         if (m_waitingForXTest && xtest && !press)
             scheduleNextTurn();
@@ -267,10 +285,64 @@ void X11TypingHold::keyEvent(quint16 device, quint32 keycode, bool press)
     }
 }
 
-void X11TypingHold::coreKeyEvent(quint32 keycode, bool press)
+void X11TypingHold::coreKeyEvent(quint32 keycode, bool press, quint32 time)
 {
-    m_queue << Key{keycode, press};
-    m_took << Key{keycode, press};
+    m_queue << Key{keycode, press, time};
+    m_took << Key{keycode, press, time};
+}
+
+void X11TypingHold::userTurned(quint32 time, bool click)
+{
+    if (m_phase == Phase::Off)
+        return;
+    m_lastTurn = time;
+    // The window manager telling the active window while the keyboard
+    // stays where it was changes nothing.
+    if (!click && keyboardWindow() == m_window)
+        return;
+    // The hold ends once the window manager has put the keyboard where the
+    // click or the switch takes it; what is held waits until then.
+    if (!m_turnSettling.isActive())
+        m_turnSettling.start();
+}
+
+void X11TypingHold::endAfterTurn()
+{
+    if (m_phase == Phase::Off)
+        return;
+    keepKeysInTheirWindow();
+    // What is left goes now, in order, to the window that has the keyboard.
+    m_pasteAwaited = false;
+    if (m_phase == Phase::Passing) {
+        m_phase = Phase::Holding;
+        m_passingDown.clear();
+    }
+    release();
+}
+
+void X11TypingHold::keepKeysInTheirWindow()
+{
+    const quint32 now = keyboardWindow();
+    if (now == m_window)
+        return;
+    // Typed into the window left (before the last click or change of window
+    // seen, or all so far when none was seen): never into another. Their
+    // releases stay (a key whose press reached that window goes up), and
+    // type nothing else.
+    const std::optional<quint32> turn = m_lastTurn;
+    const auto typedBefore = [turn](const Key& key) {
+        return key.press && (!turn || qint32(key.time - *turn) < 0);
+    };
+    const qsizetype dropped = m_queue.removeIf(typedBefore);
+    if (dropped > 0)
+        qWarning("Keyboard: %lld keys typed into a window the user has left are dropped",
+                 static_cast<long long>(dropped));
+    m_window = now;
+}
+
+quint32 X11TypingHold::keyboardWindow()
+{
+    return X11Windows::focusedTopLevel(m_x).value_or(XCB_WINDOW_NONE);
 }
 
 bool X11TypingHold::tookKey(quint32 keycode, std::optional<bool> press)
@@ -326,6 +398,8 @@ void X11TypingHold::releaseNow()
     if (m_phase == Phase::Off)
         return;
     m_bound.stop();
+    m_holdBound.stop();
+    m_turnSettling.stop();
     m_monitorWait.stop();
     m_waitingForMonitor = false;
     readPending();
@@ -334,6 +408,7 @@ void X11TypingHold::releaseNow()
         xcb_input_xi_ungrab_device(m_x.get(), XCB_CURRENT_TIME, device.id);
     m_devices.clear();
     m_xtestDown.clear();
+    keepKeysInTheirWindow();
     m_phase = Phase::Off;
     m_chordTyped = false;
     m_chordDown.clear();
@@ -417,7 +492,10 @@ void X11TypingHold::typeNextTurn()
     // after this turn.
     QSet<quint32> down = keysDownOnServer();
     const bool watched = m_journal && m_journal->isWatched();
+    // With the server held for our keys, the keyboard can't move to another
+    // window between the look and the keys.
     beginOwnKeys();
+    keepKeysInTheirWindow();
     while (!m_queue.isEmpty()) {
         const Key key = m_queue.takeFirst();
         if (key.press && watched) {
@@ -470,6 +548,8 @@ bool X11TypingHold::finishRelease()
     for (const Device& device : std::as_const(m_devices))
         xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, device.id);
     m_devices.clear();
+    m_holdBound.stop();
+    m_turnSettling.stop();
     m_xtestDown.clear();
     // A passage left open for our keys ends with the server grab below.
     m_passageOpen = false;
@@ -500,7 +580,7 @@ void X11TypingHold::typeHeldKey(const Key& key, QSet<quint32>& down)
         if (down.contains(key.keycode)) {
             if (m_journal)
                 m_journal->recordSent(key.keycode, false, Origin::Ours);
-            send(key.keycode, false);
+            X11KeysDown::liftUnseen(m_x.get(), m_x.root(), key.keycode);
         }
         if (m_journal)
             m_journal->recordSent(key.keycode, true, origin);
@@ -558,6 +638,19 @@ void X11TypingHold::beginOwnKeys()
         if (device.xtest)
             xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, device.id);
     m_passageOpen = true;
+    if (!m_passageEndScheduled) {
+        m_passageEndScheduled = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_passageEndScheduled = false;
+                if (!m_passageOpen)
+                    return;
+                endOwnKeys();
+                m_x.flush();
+            },
+            Qt::QueuedConnection);
+    }
     // A key another program holds down on the XTEST keyboard, whose press
     // came to us (the application never saw it), is up while our keys pass
     // and down again behind them, as that program left it. A modifier would
@@ -575,7 +668,7 @@ void X11TypingHold::beginOwnKeys()
     for (quint32 keycode : std::as_const(held)) {
         if (m_journal)
             m_journal->recordSent(keycode, false, SyntheticKeyJournal::Origin::Ours);
-        send(keycode, false);
+        X11KeysDown::liftUnseen(c, m_x.root(), keycode);
         m_lifted << keycode;
     }
 }

@@ -39,6 +39,13 @@ public:
     static constexpr int kLongestPasteHoldMs = 30000;
     // Keys pass until the keys held down are let go, for this long at most.
     static constexpr int kLongestPassMs = 10000;
+    // The keyboards taken are let go this long after they were taken at the
+    // latest, whatever the paste they wait for does: the user can't end a
+    // hold, so its bound is set when it starts and nothing moves it.
+    static constexpr int kHoldBoundMs = kLongestPasteHoldMs;
+    // After a click, or another active window, the hold ends once the window
+    // manager has had this long to put the keyboard where it goes.
+    static constexpr int kTurnSettlingMs = 300;
     // How long a retyped key waits for the monitor at most.
     static constexpr int kMonitorWaitMs = 250;
     // How long a key waits at most for another program to let it go on the
@@ -53,6 +60,8 @@ public:
     struct Key {
         quint32 keycode = 0;
         bool press = true;
+        // When the user typed it, in server time (0 when unknown).
+        quint32 time = 0;
     };
 
     X11TypingHold(XcbConnection& connection, std::shared_ptr<SyntheticKeyJournal> journal,
@@ -62,6 +71,9 @@ public:
     // Reads what the server reported meanwhile; the key events of the
     // grabbed keyboards come back through keyEvent() and coreKeyEvent().
     void setEventReader(std::function<void()> read);
+    // The bound of the holds that start from now on (kHoldBoundMs unless
+    // set).
+    void setHoldBound(int milliseconds);
     // Which keys are modifiers in the keymap in use.
     void setModifierTest(std::function<bool(quint32 keycode)> isModifier);
 
@@ -94,8 +106,15 @@ public:
     bool takesKeyboards() const { return m_taking; }
 
     // A key event of a grabbed keyboard, by the device it came from.
-    void keyEvent(quint16 device, quint32 keycode, bool press);
-    void coreKeyEvent(quint32 keycode, bool press);
+    void keyEvent(quint16 device, quint32 keycode, bool press, quint32 time);
+    void coreKeyEvent(quint32 keycode, bool press, quint32 time);
+
+    // The user clicked, or another window became the active one, at that
+    // server time: the hold ends. What they typed before goes to the
+    // window they typed it in, when it still has the keyboard, and is
+    // dropped when another has it now (never typed into another window);
+    // what they typed since goes to the window that has it, in order.
+    void userTurned(quint32 time, bool click);
 
     // Around our own synthetic keys: the XTEST keyboard's grab is let go
     // between the two, for them alone. Nothing when nothing is held.
@@ -151,8 +170,22 @@ private:
     void readPending();
     void scheduleNextTurn();
 
+    // The top-level window keys typed now go into (none: 0).
+    quint32 keyboardWindow();
+    void endAfterTurn();
+    // When another window has the keyboard than the one the hold began in,
+    // the keys typed for that one are dropped, and what is typed from here
+    // belongs to the new one.
+    void keepKeysInTheirWindow();
+
     XcbConnection& m_x;
     std::shared_ptr<SyntheticKeyJournal> m_journal;
+    // The window that had the keyboard when the keyboards were taken: what
+    // is held was typed into it.
+    quint32 m_window = 0;
+    // The last click or change of the active window during the hold, in
+    // server time.
+    std::optional<quint32> m_lastTurn;
     std::function<void()> m_read;
     std::function<bool(quint32)> m_isModifier;
     QVector<Device> m_devices;
@@ -183,5 +216,12 @@ private:
     // The hold waits for a paste: its bound is kLongestPasteHoldMs.
     bool m_pasteAwaited = false;
     QTimer m_bound;
+    // The hold's own bound, from the moment it took the keyboards.
+    QTimer m_holdBound;
+    QTimer m_turnSettling;
+    int m_holdBoundMs = kHoldBoundMs;
+    // The passage opened for our keys ends by the next turn of the event
+    // loop at the latest: the server is grabbed meanwhile.
+    bool m_passageEndScheduled = false;
     QTimer m_monitorWait;
 };

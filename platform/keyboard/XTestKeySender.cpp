@@ -36,7 +36,12 @@ void XTestKeySender::setPrimarySelectionLender(std::function<bool()> lend)
 
 bool XTestKeySender::sendPaste()
 {
-    return sendClipboardChord(XKB_KEY_v);
+    const bool sent = sendClipboardChord(XKB_KEY_v);
+    // Whoever asks the application something next, on any connection, asks
+    // after it has the keys.
+    if (sent)
+        m_keyboard->waitUntilHandled();
+    return sent;
 }
 
 bool XTestKeySender::sendCopy()
@@ -59,6 +64,11 @@ bool XTestKeySender::sendShiftSpace()
 bool XTestKeySender::sendKey(quint32 keysym, bool shift)
 {
     return send(Chord{quint16(shift ? kShiftMask : 0), keysym, 1});
+}
+
+quint32 XTestKeySender::keyboardWindow()
+{
+    return m_keyboard ? m_keyboard->keyboardWindow() : 0;
 }
 
 void XTestKeySender::afterKeysReleased(int timeoutMs, QObject* context, std::function<void()> then)

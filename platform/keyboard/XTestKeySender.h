@@ -28,6 +28,7 @@ public:
     bool sendBackspaces(int count) override;
     bool sendShiftSpace() override;
     bool sendKey(quint32 keysym, bool shift) override;
+    quint32 keyboardWindow() override;
     void afterKeysReleased(int timeoutMs, QObject* context, std::function<void()> then) override;
 
 private:

@@ -279,20 +279,42 @@ WindowMaker makerOf(const XcbConnection& x, xcb_window_t window)
     return maker;
 }
 
+std::optional<xcb_window_t> focusedTopLevel(const XcbConnection& x)
+{
+    std::optional<xcb_window_t> window = focusedProgramWindow(x);
+    // Windows nest a few levels deep at most.
+    constexpr int kMostLevels = 16;
+    for (int level = 0; window && level < kMostLevels; ++level) {
+        XcbReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), *window), nullptr));
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == x.root() || tree->parent == XCB_WINDOW_NONE)
+            return window;
+        window = tree->parent;
+    }
+    return std::nullopt;
+}
+
 bool madeByFocusedProgram(const XcbConnection& x, xcb_window_t window)
 {
-    xcb_connection_t* c = x.get();
     const std::optional<xcb_window_t> focus = focusedProgramWindow(x);
-    if (!focus || sameConnection(c, *focus, window))
+    return !focus || madeBySameProgram(x, *focus, window);
+}
+
+bool madeBySameProgram(const XcbConnection& x, xcb_window_t a, xcb_window_t b)
+{
+    xcb_connection_t* c = x.get();
+    if (sameConnection(c, a, b))
         return true;
     const xcb_query_extension_reply_t* resources = xcb_get_extension_data(c, &xcb_res_id);
     if (!resources || !resources->present)
         return true;
-    const xcb_res_query_client_ids_cookie_t focused = askProcessOf(c, *focus);
-    const xcb_res_query_client_ids_cookie_t maker = askProcessOf(c, window);
-    const std::optional<uint32_t> focusedProcess = processOf(c, focused);
-    const std::optional<uint32_t> makerProcess = processOf(c, maker);
-    return !focusedProcess || !makerProcess || *focusedProcess == *makerProcess;
+    const xcb_res_query_client_ids_cookie_t first = askProcessOf(c, a);
+    const xcb_res_query_client_ids_cookie_t second = askProcessOf(c, b);
+    const std::optional<uint32_t> firstProcess = processOf(c, first);
+    const std::optional<uint32_t> secondProcess = processOf(c, second);
+    return !firstProcess || !secondProcess || *firstProcess == *secondProcess;
 }
 
 std::optional<QRect> rootGeometry(xcb_connection_t* connection, xcb_window_t root,

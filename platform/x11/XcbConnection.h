@@ -109,11 +109,20 @@ struct WindowMaker {
 };
 WindowMaker makerOf(const XcbConnection& x, xcb_window_t window);
 
+// The top-level window (the window manager's frame, where it puts one) of
+// the window with the keyboard focus when a program's window has it (see
+// focusedProgramWindow()); none otherwise. Keys typed now go into it; it
+// stays the same while a program moves the focus inside one of its windows.
+std::optional<xcb_window_t> focusedTopLevel(const XcbConnection& x);
+
 // Whether the program with the keyboard focus made the window: through the
 // same X connection, or through another connection of the same process (a
 // program may read the clipboard through a connection of its own). True
 // when that can't be told: no window or the window manager has the focus,
 // or the server does not say which process a connection is.
 bool madeByFocusedProgram(const XcbConnection& x, xcb_window_t window);
+// Whether one program made both windows, told as above (true when that
+// can't be told).
+bool madeBySameProgram(const XcbConnection& x, xcb_window_t a, xcb_window_t b);
 
 } // namespace X11Windows

@@ -1,9 +1,15 @@
 #include "ProgramTest.h"
 
+#include "ClipManagerDriving.h"
+#include "ProgramFiles.h"
 #include "TestSession.h"
+#include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/HotKeyIDs.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/keyboard/KeyCombo.h"
+#include "store/controller/ClipStore.h"
+
+#include <QDateTime>
 
 void ProgramTest::SetUp()
 {
@@ -32,4 +38,21 @@ QVariantMap ProgramTest::withEmojiOnSuperShiftE(QVariantMap settings)
     settings.insert(QString(HotKeyID::TessarineEmojiHotKey),
                     KeyCombo::make(14, CarbonControlKey | CarbonShiftKey)->archived());
     return settings;
+}
+
+void ProgramTest::prepareTrigger(const QVariantMap& settings)
+{
+    QVariantMap values = returningUser();
+    values.insert(DefaultsKey::TriggerClip, true);
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+        values.insert(it.key(), it.value());
+    writeSettings(values);
+    changeProgramStore([](ClipStore& store) {
+        store.addClip(textCopy(QStringLiteral("Kind regards"), ClipSetName::History,
+                               QDateTime::currentDateTime()));
+        const std::vector<Clip> clips = store.fetchAllClips();
+        ASSERT_EQ(clips.size(), 1u);
+        store.updateClipTrigger(clips.front().id(), QStringLiteral("Greeting"),
+                                QStringLiteral("kr"), true, false, false);
+    });
 }

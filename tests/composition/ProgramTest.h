@@ -21,4 +21,7 @@ protected:
     // These settings with the emoji picker's hot key recorded on
     // Super+Shift+E.
     static QVariantMap withEmojiOnSuperShiftE(QVariantMap settings);
+    // A returning user with one History clip, "Kind regards", whose trigger
+    // "kr" is switched on, and these settings besides.
+    static void prepareTrigger(const QVariantMap& settings);
 };

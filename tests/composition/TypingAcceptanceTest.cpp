@@ -115,25 +115,6 @@ protected:
         ProgramTest::TearDown();
     }
 
-    // A returning user with one History clip, "Kind regards", whose trigger
-    // "kr" is switched on, and these settings besides.
-    static void prepareTrigger(const QVariantMap& settings)
-    {
-        QVariantMap values = returningUser();
-        values.insert(DefaultsKey::TriggerClip, true);
-        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
-            values.insert(it.key(), it.value());
-        writeSettings(values);
-        changeProgramStore([](ClipStore& store) {
-            store.addClip(textCopy(QStringLiteral("Kind regards"), ClipSetName::History,
-                                   QDateTime::currentDateTime()));
-            const std::vector<Clip> clips = store.fetchAllClips();
-            ASSERT_EQ(clips.size(), 1u);
-            store.updateClipTrigger(clips.front().id(), QStringLiteral("Greeting"),
-                                    QStringLiteral("kr"), true, false, false);
-        });
-    }
-
     // Starts the program and a text entry that has the keyboard.
     static void startWithEntry(TessarineProcess& app, GtkEntry& entry)
     {

@@ -16,9 +16,12 @@ public:
     bool sendBackspaces(int count) override;
     bool sendShiftSpace() override;
     bool sendKey(quint32 keysym, bool shift) override;
+    quint32 keyboardWindow() override { return m_window; }
     void afterKeysReleased(int timeoutMs, QObject* context, std::function<void()> then) override;
 
     QStringList sent() const { return m_sent; }
+    // The window keyboardWindow() answers (1 unless set).
+    void setKeyboardWindow(quint32 window) { m_window = window; }
     void clear() { m_sent.clear(); }
     // With false every call sends nothing and returns false.
     void setAvailable(bool available) { m_available = available; }
@@ -34,5 +37,6 @@ private:
 
     QStringList m_sent;
     bool m_available = true;
+    quint32 m_window = 1;
     std::function<void(const QString&)> m_observer;
 };

@@ -110,6 +110,31 @@ void FakeSystemClipboard::simulateFetch()
     finishFetches(true, false);
 }
 
+void FakeSystemClipboard::notifyWhenPasteHandled(qint64 changeCount, int shortWaitMs,
+                                                 int longWaitMs, QObject* context,
+                                                 FetchHandler handler)
+{
+    const qsizetype waiting = m_pendingFetches.size();
+    notifyWhenFetched(changeCount, m_pasteTargetKnown ? longWaitMs : shortWaitMs, context,
+                      std::move(handler));
+    if (m_pendingFetches.size() > waiting)
+        m_pendingFetches.last().afterPasteKeys = true;
+}
+
+void FakeSystemClipboard::simulatePasteNotFetched()
+{
+    QList<PendingFetch> done;
+    for (qsizetype i = m_pendingFetches.size() - 1; i >= 0; --i) {
+        if (m_pendingFetches.at(i).afterPasteKeys &&
+            m_pendingFetches.at(i).changeCount == m_changeCount)
+            done.prepend(m_pendingFetches.takeAt(i));
+    }
+    for (const PendingFetch& fetch : done) {
+        if (fetch.context)
+            fetch.handler(false);
+    }
+}
+
 qint64 FakeSystemClipboard::change(const ClipboardContent& content, bool own,
                                    const ClipboardProgram& owner)
 {

@@ -26,6 +26,10 @@ public:
                            FetchHandler handler) override;
     bool canTellPasteTarget() const override { return m_pasteTargetKnown; }
     ClipboardProgram programWithKeyboard() const override { return m_programWithKeyboard; }
+    // Waits as notifyWhenFetched() does, the long wait while a paste target
+    // is known; simulatePasteNotFetched() tells that it passed over the keys.
+    void notifyWhenPasteHandled(qint64 changeCount, int shortWaitMs, int longWaitMs,
+                                QObject* context, FetchHandler handler) override;
     void afterFocusedOwnerLetGo(qint64 changeCount, QObject* context,
                                 std::function<void()> then) override;
 
@@ -47,6 +51,10 @@ public:
     // A paste target fetches the current content: the fetch handlers waiting
     // for this change count get true.
     void simulateFetch();
+    // The paste target handled the paste keys without fetching: what waits
+    // for them (notifyWhenPasteHandled) gets false; the restore, which waits
+    // for the fetch, still waits.
+    void simulatePasteNotFetched();
     // Whether a program has the keyboard, so a paste's target can be told
     // (off by default).
     void setPasteTargetKnown(bool known) { m_pasteTargetKnown = known; }
@@ -82,6 +90,7 @@ private:
         QPointer<QObject> context;
         FetchHandler handler;
         int id = 0;
+        bool afterPasteKeys = false;
     };
 
     qint64 change(const ClipboardContent& content, bool own, const ClipboardProgram& owner = {});

@@ -84,6 +84,17 @@ bool KeyboardDevice::press(unsigned keycode, bool down)
     return sent;
 }
 
+void KeyboardDevice::grabServer(bool grab)
+{
+    if (!d->c)
+        return;
+    if (grab)
+        xcb_grab_server(d->c);
+    else
+        xcb_ungrab_server(d->c);
+    std::free(xcb_get_input_focus_reply(d->c, xcb_get_input_focus(d->c), nullptr));
+}
+
 bool pressOnKeyboardDevice(unsigned keycode, bool press)
 {
     KeyboardDevice device;

@@ -18,6 +18,9 @@ public:
 
     bool isValid() const;
     bool press(unsigned keycode, bool down);
+    // Grabs the whole server for this connection (nobody else's requests run
+    // until it is let go), or lets it go; returns once the server has done so.
+    void grabServer(bool grab);
 
 private:
     struct Impl;

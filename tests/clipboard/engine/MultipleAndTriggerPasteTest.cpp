@@ -137,6 +137,65 @@ TEST_F(PasteRun, AHeldEndKeyComesAfterTheFetchedClipInPlaceOfItsSpace)
     EXPECT_EQ(order.last(), QStringLiteral("shift+key 0xff0d"));
 }
 
+// The target showed that it handled the paste keys without fetching the
+// clip (Ctrl+V scrolls there): the end key held back goes on at once, well
+// before the quarter of a minute a target that is behind is given. The
+// restore still waits for a fetch (a program may ask late).
+TEST_F(PasteRun, AnEndKeyGoesOnOnceTheTargetPassedOverThePaste)
+{
+    systemClipboard.setPasteTargetKnown(true);
+    QStringList order;
+    keys.setObserver([&](const QString& key) { order << key; });
+    clipboard->pasteTrigger(textClip(QStringLiteral("Best regards")), ClipKind::Text, 2, false,
+                            true);
+    clipboard->typeEndKeyAfterTriggerExpansion([&] { keys.sendKey(0x20, false); });
+    ASSERT_EQ(order, (QStringList{QStringLiteral("backspace 2"), QStringLiteral("paste")}));
+    spin(300);
+    EXPECT_EQ(order.size(), 2);
+    QElapsedTimer clock;
+    clock.start();
+    systemClipboard.simulatePasteNotFetched();
+    ASSERT_TRUE(waitFor([&] { return order.size() == 3; }, 2000));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(order.last(), QStringLiteral("key 0x20"));
+    spin(600);
+    EXPECT_EQ(writtenTexts(), QStringList{QStringLiteral("Best regards")});
+}
+
+// The user turned to another window while the expansion waited: its paste
+// key, and the space after the clip, stay out of that window (what was
+// typed belongs to the one the trigger was typed in).
+TEST_F(PasteRun, AnExpansionTypesNothingIntoAWindowTheUserTurnedTo)
+{
+    QStringList order;
+    keys.setObserver([&](const QString& key) { order << key; });
+    const struct {
+        const char* when;
+        bool beforePasteKey;
+    } cases[] = {{"before the paste key", true}, {"before the space", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        order.clear();
+        keys.setKeyboardWindow(1);
+        systemClipboard.setFocusedOwnerHolding(c.beforePasteKey);
+        clipboard->pasteTrigger(textClip(QStringLiteral("Best regards")), ClipKind::Text, 2, false,
+                                true);
+        bool followed = false;
+        clipboard->afterTriggerExpansion([&] { followed = true; });
+        keys.setKeyboardWindow(2);
+        if (c.beforePasteKey)
+            systemClipboard.focusedOwnerLetGo();
+        else
+            systemClipboard.simulateFetch();
+        ASSERT_TRUE(waitFor([&] { return followed; }, 2000));
+        spin(300);
+        EXPECT_EQ(order, c.beforePasteKey ? QStringList{QStringLiteral("backspace 2")}
+                                          : (QStringList{QStringLiteral("backspace 2"),
+                                                         QStringLiteral("paste")}));
+    }
+    systemClipboard.setFocusedOwnerHolding(false);
+}
+
 // An expansion that stops at its gates leaves the space of the one before
 // alone: the end key it held back follows that one's clip and space.
 TEST_F(PasteRun, AnEndKeyTakesOnlyTheSpaceOfItsOwnExpansion)

@@ -6,16 +6,19 @@
  * its own copy from memory while it believes it owns the clipboard, and
  * asks the clipboard otherwise. It answers _NET_WM_PING (unless told).
  *
- *   busy_paste_target --copy TEXT [--lag-ms MS] [--no-ping]
+ *   busy_paste_target [--copy TEXT] [--lag-ms MS] [--no-ping] [--no-paste]
  *
  * Copies TEXT at the start, from a window of its own that is not the one
- * that has the keyboard (as toolkits do). The keyboard focus goes to a
- * window inside its top-level, as GTK puts it. Prints "ready WINDOW" once
- * that window has the keyboard focus, then one line for each change of its
- * text, "text TEXT" (a tab written as \t), and "lost the clipboard MS" once
- * it has taken in that another program took the clipboard (MS: the time of
- * the monotonic clock then, in milliseconds). The lag is 300 ms unless
- * told.
+ * that has the keyboard (as toolkits do). With --no-paste its paste key
+ * does something else (as Ctrl+V scrolls in Emacs): it never asks for the
+ * clipboard. The keyboard focus goes to a window inside its top-level, as
+ * GTK puts it. Prints "ready WINDOW" once that window has the keyboard
+ * focus, then one line for each change of its text, "text TEXT" (a tab
+ * written as \t), "lost the clipboard MS" once it has taken in that another
+ * program took the clipboard, "press KEYCODE MS" and "release KEYCODE MS"
+ * for each key event it gets, and "paste key MS" for each paste key (MS:
+ * the time of the monotonic clock then, in milliseconds). The lag is 300 ms
+ * unless told.
  */
 
 #include <X11/Xatom.h>
@@ -39,6 +42,7 @@ static Window ownerWindow;
 static Atom clipboard, targets, utf8, wmProtocols, ping, pasteProperty;
 static const char* ownCopy;
 static int ownsClipboard = 0;
+static int pastes = 1;
 static char text[kMaxText];
 
 /* What waits for its turn, with the time it is handled at. */
@@ -90,6 +94,10 @@ static void eraseOne(void)
 
 static void paste(Time time)
 {
+    printf("paste key %ld\n", nowMs());
+    fflush(stdout);
+    if (!pastes)
+        return;
     if (ownsClipboard) {
         insert(ownCopy, strlen(ownCopy));
         return;
@@ -180,13 +188,13 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--no-ping") == 0)
             answersPing = 0;
+        else if (strcmp(argv[i], "--no-paste") == 0)
+            pastes = 0;
         else if (i + 1 < argc && strcmp(argv[i], "--copy") == 0)
             ownCopy = argv[++i];
         else if (i + 1 < argc && strcmp(argv[i], "--lag-ms") == 0)
             lagMs = atol(argv[++i]);
     }
-    if (!ownCopy)
-        return 2;
     display = XOpenDisplay(NULL);
     if (!display)
         return 2;
@@ -210,16 +218,18 @@ int main(int argc, char** argv)
     XSelectInput(display, window, KeyPressMask | FocusChangeMask | StructureNotifyMask);
     focusWindow = XCreateWindow(display, window, 0, 0, 320, 60, 0, CopyFromParent, InputOnly,
                                 CopyFromParent, 0, NULL);
-    XSelectInput(display, focusWindow, KeyPressMask | FocusChangeMask);
+    XSelectInput(display, focusWindow, KeyPressMask | KeyReleaseMask | FocusChangeMask);
     XMapWindow(display, focusWindow);
     XMapWindow(display, window);
 
     ownerWindow = XCreateWindow(display, root, 0, 0, 1, 1, 0, CopyFromParent, InputOnly,
                                 CopyFromParent, 0, NULL);
-    XSetSelectionOwner(display, clipboard, ownerWindow, CurrentTime);
-    ownsClipboard = XGetSelectionOwner(display, clipboard) == ownerWindow;
-    if (!ownsClipboard)
-        return 3;
+    if (ownCopy) {
+        XSetSelectionOwner(display, clipboard, ownerWindow, CurrentTime);
+        ownsClipboard = XGetSelectionOwner(display, clipboard) == ownerWindow;
+        if (!ownsClipboard)
+            return 3;
+    }
 
     int ready = 0;
     for (;;) {
@@ -228,7 +238,13 @@ int main(int argc, char** argv)
             XNextEvent(display, &event);
             switch (event.type) {
             case KeyPress:
+                printf("press %u %ld\n", event.xkey.keycode, nowMs());
                 handleKey(&event.xkey);
+                fflush(stdout);
+                break;
+            case KeyRelease:
+                printf("release %u %ld\n", event.xkey.keycode, nowMs());
+                fflush(stdout);
                 break;
             case SelectionNotify:
                 handlePasted(&event.xselection);

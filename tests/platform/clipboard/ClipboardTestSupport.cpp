@@ -110,9 +110,23 @@ std::string lateOwnerAnswer(OwnerProcess& owner, int timeoutMs)
 }
 
 BusyPasteTarget::BusyPasteTarget(const QString& ownCopy, const QStringList& options)
-    : m_process(startTool(builtProgram(QStringLiteral("busy_paste_target")),
-                          QStringList{QStringLiteral("--copy"), ownCopy} + options))
+    : m_process(startTool(
+          builtProgram(QStringLiteral("busy_paste_target")),
+          (ownCopy.isEmpty() ? QStringList() : QStringList{QStringLiteral("--copy"), ownCopy}) +
+              options))
 {}
+
+QVector<BusyPasteTarget::KeyEvent> BusyPasteTarget::keyEvents()
+{
+    readLines();
+    return m_keys;
+}
+
+QVector<qint64> BusyPasteTarget::pasteKeys()
+{
+    readLines();
+    return m_pasteKeys;
+}
 
 BusyPasteTarget::~BusyPasteTarget()
 {
@@ -157,6 +171,15 @@ void BusyPasteTarget::readLines()
             m_text = line.mid(5);
         else if (line.startsWith(QLatin1String("lost the clipboard ")))
             m_lostAt = line.mid(19).toLongLong();
+        else if (line.startsWith(QLatin1String("paste key ")))
+            m_pasteKeys << line.mid(10).toLongLong();
+        else if (line.startsWith(QLatin1String("press ")) ||
+                 line.startsWith(QLatin1String("release "))) {
+            const QStringList parts = line.split(QLatin1Char(' '));
+            if (parts.size() == 3)
+                m_keys.append(
+                    {parts[1].toUInt(), parts[0] == QLatin1String("press"), parts[2].toLongLong()});
+        }
     }
 }
 

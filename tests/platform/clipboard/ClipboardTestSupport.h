@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <memory>
 #include <optional>
@@ -51,10 +52,19 @@ std::string lateOwnerAnswer(OwnerProcess& owner, int timeoutMs);
 // busy_paste_target (BusyPasteTarget.c): a text window with the keyboard
 // that answers its keyboard at once and everything else the lag later, in
 // order; its paste key inserts its own copy while it takes itself for the
-// clipboard's owner. It copies that text at the start.
+// clipboard's owner. It copies that text at the start (none when empty).
 class BusyPasteTarget {
 public:
     explicit BusyPasteTarget(const QString& ownCopy, const QStringList& options = {});
+    // A key event it got, when (monotonicMilliseconds()' clock).
+    struct KeyEvent {
+        unsigned keycode = 0;
+        bool press = true;
+        qint64 at = 0;
+    };
+    QVector<KeyEvent> keyEvents();
+    // When it got its paste keys, in order.
+    QVector<qint64> pasteKeys();
     ~BusyPasteTarget();
     // Waits until its window has the keyboard.
     bool waitUntilReady();
@@ -72,6 +82,8 @@ private:
     bool m_ready = false;
     QString m_text;
     std::optional<qint64> m_lostAt;
+    QVector<KeyEvent> m_keys;
+    QVector<qint64> m_pasteKeys;
 };
 
 // Now, in milliseconds of the monotonic clock (the one every process of the

@@ -57,11 +57,15 @@ std::unique_ptr<GtkEntry> GtkEntry::copyingLate()
     return std::unique_ptr<GtkEntry>(new GtkEntry({QStringLiteral("--hold-copies")}, false));
 }
 
-std::unique_ptr<GtkEntry> GtkEntry::likeXTerm(bool selectToClipboard)
+std::unique_ptr<GtkEntry> GtkEntry::likeXTerm(bool selectToClipboard, int pasteAfterSeconds)
 {
-    return std::make_unique<GtkEntry>(QStringLiteral("xterm"), QString(), false, false,
-                                      selectToClipboard ? QStringLiteral("clipboard")
-                                                        : QStringLiteral("primary"));
+    QStringList options{QStringLiteral("--class-name"), QStringLiteral("xterm"),
+                        QStringLiteral("--shift-insert-pastes"),
+                        selectToClipboard ? QStringLiteral("clipboard")
+                                          : QStringLiteral("primary")};
+    if (pasteAfterSeconds > 0)
+        options << QStringLiteral("--paste-after") << QString::number(pasteAfterSeconds);
+    return std::unique_ptr<GtkEntry>(new GtkEntry(options, false));
 }
 
 bool GtkEntry::waitUntilReady(int timeoutMs)

@@ -20,8 +20,9 @@ public:
                       bool lines = false, const QString& shiftInsertPastes = QString());
     // An entry that behaves as xterm does (WM_CLASS "xterm"): Shift+Insert
     // pastes the clipboard with its resource selectToClipboard on, else the
-    // primary selection; other keys are typed.
-    static std::unique_ptr<GtkEntry> likeXTerm(bool selectToClipboard);
+    // primary selection; other keys are typed. A slow one asks for the
+    // selection that many seconds late.
+    static std::unique_ptr<GtkEntry> likeXTerm(bool selectToClipboard, int pasteAfterSeconds = 0);
     // An entry a screen reader hears, as it hears a GTK editor: its keys and
     // text reach the accessibility bus.
     static std::unique_ptr<GtkEntry> heardByScreenReader();

@@ -11,11 +11,11 @@ value under the target its key names, as a browser's or file manager's copy does
 in the first field), "quit" (the text, then exits). With --shift-insert-pastes,
 Shift+Insert pastes the primary selection or the clipboard, as xterm does. With
 --paste-through-own-connection, Ctrl+V reads the clipboard through a second
-connection to the display; with --paste-after SECONDS, it asks for the clipboard
-that late. With --hold-copies, Ctrl+C copies the selection (as it was then) only at the
-command "release copies" (its answer: "released", how many copies it made then), as a
-busy program copies late. Prints {"ready": true} once its window has the keyboard focus, with
-the window's X11 id ("window").
+connection to the display; with --paste-after SECONDS, it (and Shift+Insert)
+asks for the clipboard (or the selection) that late. With --hold-copies, Ctrl+C copies the
+selection (as it was then) only at the command "release copies" (its answer: "released", how many
+copies it made then), as a busy program copies late. Prints {"ready": true} once its window has
+the keyboard focus, with the window's X11 id ("window").
 """
 import argparse
 import json
@@ -43,8 +43,9 @@ parser.add_argument("--paste-through-own-connection", action="store_true",
                     help="Ctrl+V pastes the clipboard read through a second connection to the "
                          "display, as office suites read it")
 parser.add_argument("--paste-after", type=float, metavar="SECONDS",
-                    help="Ctrl+V asks for the clipboard that many seconds late, as a program "
-                         "does whose keys a screen reader holds up, or a busy one")
+                    help="Ctrl+V (and Shift+Insert) asks for the clipboard (the selection) that "
+                         "many seconds late, as a program does whose keys a screen reader holds "
+                         "up, or a busy one")
 parser.add_argument("--hold-copies", action="store_true",
                     help="Ctrl+C copies the selection only at the command \"release copies\", "
                          "as a busy program copies seconds late")
@@ -116,8 +117,16 @@ def on_key(_widget, event):
             and event.state & Gdk.ModifierType.SHIFT_MASK:
         selection = Gdk.SELECTION_PRIMARY if args.shift_insert_pastes == "primary" \
             else Gdk.SELECTION_CLIPBOARD
-        Gtk.Clipboard.get(selection).request_text(paste_text)
+        if args.paste_after:
+            GLib.timeout_add(int(args.paste_after * 1000), paste_selection, selection)
+        else:
+            paste_selection(selection)
         return True
+    return False
+
+
+def paste_selection(selection):
+    Gtk.Clipboard.get(selection).request_text(paste_text)
     return False
 
 
