@@ -277,7 +277,9 @@ TEST_F(TypingAcceptanceTest, ATriggerAfterACopyInABusyProgramPastesItsClip)
     pause(300);
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Tab")}));
     const QString expected = QStringLiteral("Kind regards\\t");
-    EXPECT_TRUE(waitFor([&] { return target.text() == expected; }, 10000))
+    // A busy machine (two processors at a load of 30) may take seconds over
+    // each step: the wait ends with the text, not the time.
+    EXPECT_TRUE(waitFor([&] { return target.text() == expected; }, 30000))
         << target.text().toStdString();
     pause(500);
     EXPECT_EQ(target.text().toStdString(), expected.toStdString());
