@@ -197,6 +197,8 @@ CompositionRoot::CompositionRoot(QObject* parent) : QObject(parent), d(new Parts
     // quits.
     connect(signals, &UnixSignalWatcher::terminationRequested, this, [this] {
         d->presenter.endAlerts();
+        if (d->singleInstance)
+            d->singleInstance->stopWaiting();
         QCoreApplication::quit();
     });
 }
@@ -220,12 +222,17 @@ int CompositionRoot::start()
     // in the order they were posted (not before this program's event loop
     // first runs, unless it is waited for).
     p.distributed->waitUntilDelivering();
-    // A second copy stops before it opens the store or touches the desktop.
+    // A second copy stops before it opens the store or touches the desktop;
+    // one started while the last is still quitting waits for it to end.
     p.singleInstance = std::make_unique<SingleInstance>();
     if (p.singleInstance->acquire() == SingleInstance::Outcome::AlreadyRunning) {
         ApplicationShell::refuseSecondInstance(*p.alert);
         return 1;
     }
+    // From the moment the event loop ends, a copy started until this one has
+    // ended (its store closed) waits for it.
+    connect(qApp, &QCoreApplication::aboutToQuit, p.singleInstance.get(),
+            &SingleInstance::announceQuitting);
 
     // Tall menus scroll instead of growing columns.
     QApplication::setStyle(new ScrollingMenuStyle);

@@ -2,6 +2,8 @@
 
 #include "TessarineProcess.h"
 
+#include "app/tray/ApplicationMenuItem.h"
+
 namespace {
 
 QStringList outputLines(const ToolResult& result)
@@ -166,13 +168,34 @@ QString lastFocus(const QStringList& block)
     return focus.isEmpty() ? QString() : focus.last();
 }
 
-bool openPreferencesByKeyboard(TessarineProcess& app, const AccessibleWidgets& widgets)
+::testing::AssertionResult openPreferencesByKeyboard(TessarineProcess& app,
+                                                     const AccessibleWidgets& widgets)
 {
     if (!app.openStatusMenu())
-        return false;
+        return ::testing::AssertionFailure() << "the tray menu did not open";
     // "Preferences..." is the last item but one of the first item's submenu.
-    for (const char* key : {"Down", "Right", "Up", "Up", "Return"})
+    // Each key goes once the one before has reached its item, as a screen
+    // reader user waits to hear where the keyboard is: the program holds a
+    // key until the screen reader has heard it, and one that came meanwhile
+    // went to the menu that had the keyboard when it came (the main menu,
+    // not the submenu the key before was opening).
+    const std::pair<const char*, QString> steps[] = {
+        {"Down", QStringLiteral("Tessarine*")},
+        {"Right", QString::fromUtf8(ApplicationMenuItem::kNoteTitle)},
+        {"Up", QStringLiteral("Quit...")},
+        {"Up", QString::fromUtf8(ApplicationMenuItem::kPreferencesTitle)},
+    };
+    for (const auto& [key, item] : steps) {
         xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
-    return widgets.waitForState(QStringLiteral("page tab"), QStringLiteral("System"),
-                                QStringLiteral("focused"), 20000);
+        if (!widgets.waitForState(QStringLiteral("menu item"), item, QStringLiteral("focused"),
+                                  20000))
+            return ::testing::AssertionFailure()
+                   << key << " did not reach " << item.toStdString() << "; the menus:\n"
+                   << widgets.menus().join(u'\n').toStdString();
+    }
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    if (!widgets.waitForState(QStringLiteral("page tab"), QStringLiteral("System"),
+                              QStringLiteral("focused"), 20000))
+        return ::testing::AssertionFailure() << "the preferences did not open on System";
+    return ::testing::AssertionSuccess();
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 class TessarineProcess;
 
 // The running program's widgets through the desktop's accessibility bus
@@ -85,5 +87,7 @@ QStringList linesOf(const QStringList& block, const QString& kind);
 QString lastFocus(const QStringList& block);
 
 // Opens the preferences from the tray menu by the keyboard, as a screen
-// reader user does; true once the keyboard is on the System pane's button.
-bool openPreferencesByKeyboard(TessarineProcess& app, const AccessibleWidgets& widgets);
+// reader user does; true once the keyboard is on the System pane's button,
+// else where it stopped.
+::testing::AssertionResult openPreferencesByKeyboard(TessarineProcess& app,
+                                                     const AccessibleWidgets& widgets);

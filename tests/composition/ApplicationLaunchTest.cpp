@@ -1,3 +1,4 @@
+#include "ProcessMaps.h"
 #include "TessarineProcess.h"
 #include "TestSession.h"
 #include "Tools.h"
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,70 @@ TEST_F(ApplicationLaunchTest, ASignalEndsASecondCopyAndItsAlertAtOnce)
     }
     EXPECT_EQ(m_app->state(), QProcess::Running);
     EXPECT_FALSE(waitForTrayIcon().isEmpty());
+}
+
+// The program started again while the last one is still quitting (it waits
+// for its web helper to end, which is slow) runs once that one has ended:
+// it said it was already running and stopped, so that starting it again
+// right after quitting it did nothing.
+TEST_F(ApplicationLaunchTest, StartedWhileTheLastQuitsItRunsOnceThatHasEnded)
+{
+    TessarineProcess last;
+    ASSERT_TRUE(last.start());
+    ASSERT_TRUE(last.openStatusMenu()) << "the tray menu did not open";
+    // "Tessarine AI", the fourth item of the first item's submenu, starts the
+    // web helper.
+    for (const char* key : {"Down", "Right", "Down", "Down", "Down", "Return"})
+        xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+    qint64 helper = 0;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            helper =
+                ProcessMaps::childrenNamed(last.pid(), QStringLiteral("tessarine-web")).value(0);
+            return helper != 0;
+        },
+        30000))
+        << "no web helper was started";
+    ::kill(pid_t(helper), SIGSTOP);
+    const auto endHelper = qScopeGuard([helper] { ::kill(pid_t(helper), SIGKILL); });
+
+    ::kill(pid_t(last.pid()), SIGTERM);
+    TessarineProcess next;
+    ASSERT_TRUE(next.start(true));
+    // It says it waits, or (on a machine slow to start it) runs once the
+    // last has ended; it shows no alert.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return next.errorOutput().contains("still quitting") || !next.isRunning() ||
+                   !X11Probe::visibleWindowsOf(next.pid()).isEmpty() ||
+                   !X11Probe::trayIconsOf(next.pid()).isEmpty();
+        },
+        30000));
+    const QVector<X11Probe::Window> shown = X11Probe::visibleWindowsOf(next.pid());
+    ASSERT_TRUE(shown.isEmpty()) << "it showed the alert \""
+                                 << windowName(shown.value(0).id).toStdString() << "\"";
+    ASSERT_TRUE(next.isRunning()) << next.errorOutput().constData();
+
+    // A script's timeout ends a copy that waits at once, with the status of
+    // a refused copy.
+    TessarineProcess third;
+    ASSERT_TRUE(third.start(true));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return third.errorOutput().contains("still quitting") || !third.isRunning() ||
+                   !X11Probe::visibleWindowsOf(third.pid()).isEmpty();
+        },
+        30000));
+    ::kill(pid_t(third.pid()), SIGTERM);
+    ASSERT_TRUE(third.waitForFinished(5000)) << third.errorOutput().constData();
+    EXPECT_EQ(third.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(third.exitCode(), 1);
+
+    ASSERT_TRUE(last.waitForFinished(30000)) << "the last one did not end";
+    EXPECT_EQ(last.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_FALSE(next.waitForTrayIcon().isEmpty()) << next.errorOutput().constData();
+    EXPECT_TRUE(X11Probe::visibleWindowsOf(next.pid()).isEmpty());
+    EXPECT_TRUE(next.terminate());
 }
 
 TEST_F(ApplicationLaunchTest, QuitFromTheTrayMenuEndsTheApplication)

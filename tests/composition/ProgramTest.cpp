@@ -21,7 +21,18 @@ void ProgramTest::SetUp()
 void ProgramTest::launch(TessarineProcess& app)
 {
     ASSERT_TRUE(app.start());
-    ASSERT_FALSE(app.waitForTrayIcon().isEmpty()) << "no tray icon appeared";
+    if (!app.waitForTrayIcon().isEmpty())
+        return;
+    // What came instead: an alert of the program, or its end.
+    QStringList shown;
+    for (const X11Probe::Window& window : X11Probe::visibleWindowsOf(app.pid()))
+        shown << QStringLiteral("\"%1\"").arg(windowName(window.id));
+    if (app.isRunning())
+        FAIL() << "no tray icon appeared; the program shows "
+               << (shown.isEmpty() ? QStringLiteral("no window") : shown.join(u' ')).toStdString();
+    FAIL() << "no tray icon appeared; the program ended "
+           << (app.process().exitStatus() == QProcess::NormalExit ? "with code " : "by signal ")
+           << app.exitCode();
 }
 
 QVariantMap ProgramTest::returningUser()

@@ -20,9 +20,10 @@
 
 namespace {
 
-// Orca reads an event a moment after the program tells it, longer on a
-// loaded machine.
-constexpr int kHeardWithinMs = 20000;
+// Orca reads an event a moment after the program tells it, tens of seconds
+// later on a loaded machine once a window has opened (it reads every event
+// told before it in turn).
+constexpr int kHeardWithinMs = 60000;
 
 class ScreenReaderAcceptanceTest : public ProgramTest {
 protected:

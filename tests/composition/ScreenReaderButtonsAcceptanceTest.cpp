@@ -21,8 +21,10 @@
 
 namespace {
 
-// How long Orca may take to say something after the key that makes it.
-constexpr int kSpeechMs = 15000;
+// How long Orca may take to say something after the key that makes it: it
+// reads every event the program told it of before, which on a busy machine
+// takes tens of seconds after a window opens.
+constexpr int kSpeechMs = 60000;
 
 // The first utterance that holds `words`; empty when none does.
 QString utteranceWith(const QStringList& heard, const QString& words)

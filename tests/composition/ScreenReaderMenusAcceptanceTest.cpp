@@ -23,8 +23,10 @@
 
 namespace {
 
-// How long Orca may take to say something after the key that makes it.
-constexpr int kSpeechMs = 15000;
+// How long Orca may take to say something after the key that makes it: it
+// reads every event the program told it of before, which on a busy machine
+// takes tens of seconds after a window opens.
+constexpr int kSpeechMs = 60000;
 
 // The place of the first utterance that holds `words` (or begins with them,
 // with `beginning`); -1 when none does.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <csignal>
 
 TessarineProcess::TessarineProcess() = default;
@@ -58,15 +59,24 @@ bool TessarineProcess::openStatusMenu()
         return false;
     // The icon can be mapped a moment before the program listens to it, and
     // the tray host may still be moving it while it lays out its panel: read
-    // its place again before every click.
+    // its place again before every click. The menu is a window that was not
+    // there before the click (a window of the program may show already: the
+    // keys meant for the menu went there while the menu was still to come).
     for (int attempt = 0; attempt < 5; ++attempt) {
         const QVector<X11Probe::Window> icons = X11Probe::trayIconsOf(pid());
         if (icons.isEmpty())
             return false;
+        const QVector<X11Probe::Window> before = X11Probe::visibleWindowsOf(pid());
         const QPoint centre = icons.first().geometry.center();
         xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
                  QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
-        if (waitFor([&] { return !X11Probe::visibleWindowsOf(pid()).isEmpty(); }, 3000))
+        const auto menuShows = [&] {
+            const QVector<X11Probe::Window> now = X11Probe::visibleWindowsOf(pid());
+            return std::any_of(now.cbegin(), now.cend(), [&](const X11Probe::Window& window) {
+                return !before.contains(window);
+            });
+        };
+        if (waitFor(menuShows, 5000))
             return true;
     }
     return false;

@@ -22,6 +22,8 @@ namespace {
 // Orca has taken all its key listeners once their number has not changed
 // for this long.
 constexpr int kSettleMs = 2000;
+// What Orca says once it has started.
+const QString kStarted = QStringLiteral("Screen reader on.");
 
 // Orca's own start, less its refusal to run beside another Orca of the same
 // user: test programs that run at once each have a session of their own.
@@ -172,7 +174,10 @@ bool ScreenReader::start(QString* error)
         return false;
     }
     // Orca takes its listeners one by one, which takes seconds; it has
-    // started once their number has stayed the same for a while.
+    // started once their number has stayed the same for a while and it has
+    // said so (its last step before it reads what it was told meanwhile: on
+    // a busy machine its listeners can stay as they are for seconds before
+    // it is done).
     deadline.setRemainingTime(90000);
     int listeners = 0;
     QDeadlineTimer settled(kSettleMs);
@@ -181,7 +186,7 @@ bool ScreenReader::start(QString* error)
         if (now != listeners) {
             listeners = now;
             settled.setRemainingTime(kSettleMs);
-        } else if (listeners > 0 && settled.hasExpired()) {
+        } else if (listeners > 0 && settled.hasExpired() && spoken().contains(kStarted)) {
             return true;
         }
         if (!m_orca->isRunning() || deadline.hasExpired()) {

@@ -68,12 +68,17 @@ TEST_F(ChatWindowTest, EveryShowingLoadsThePageAndTheHotKeyToggles)
 {
     settings->setString(DefaultsKey::AIChatPageAddress, server.url("/chat").toString());
     AiChatWindow window(*settings, folder.filePath(QStringLiteral("profile")));
-    bool loaded = false;
-    QObject::connect(window.webview(), &QWebEngineView::loadFinished, &window,
-                     [&](bool ok) { loaded = ok; });
+    // Each load waited for is over before the next begins: on a busy machine
+    // the end of one came after the next had been asked for, and the page
+    // was then scripted before its elements were there.
+    int loaded = 0;
+    QObject::connect(window.webview(), &QWebEngineView::loadFinished, &window, [&](bool ok) {
+        if (ok)
+            ++loaded;
+    });
 
     window.showWindow();
-    ASSERT_TRUE(waitFor([&] { return loaded; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return loaded == 1; }, 30000));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(chatRequests(), 1);
     // The profile keeps its data in the folder given, not in memory.
@@ -83,15 +88,14 @@ TEST_F(ChatWindowTest, EveryShowingLoadsThePageAndTheHotKeyToggles)
 
     // Shown again while open: the page is loaded again.
     window.showWindow();
-    ASSERT_TRUE(waitFor([&] { return chatRequests() == 2; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return chatRequests() == 2 && loaded == 2; }, 30000));
 
     // The hot key hides a visible window and shows (and reloads) a hidden one.
     window.toggleWindow();
     EXPECT_FALSE(window.isVisible());
-    loaded = false;
     window.toggleWindow();
     EXPECT_TRUE(window.isVisible());
-    ASSERT_TRUE(waitFor([&] { return chatRequests() == 3 && loaded; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return chatRequests() == 3 && loaded == 3; }, 30000));
 
     // Ctrl+V pastes the clipboard into the page, Ctrl+C copies its selection.
     QApplication::clipboard()->setText(QStringLiteral("from the clipboard"));

@@ -6,9 +6,11 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -19,12 +21,13 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(TestSession::instance().ensureSessionBus()); }
 
     // Starts `count` probes at once and waits until each has answered.
-    std::vector<std::unique_ptr<QProcess>> launch(int count, const QString& name)
+    std::vector<std::unique_ptr<QProcess>> launch(int count, const QString& name,
+                                                  const QStringList& options = {})
     {
         std::vector<std::unique_ptr<QProcess>> probes;
         for (int i = 0; i < count; ++i)
-            probes.emplace_back(
-                startTool(builtProgram(QStringLiteral("single_instance_probe")), {name}));
+            probes.emplace_back(startTool(builtProgram(QStringLiteral("single_instance_probe")),
+                                          QStringList{name} + options));
         for (auto& probe : probes) {
             EXPECT_TRUE(waitFor(
                 [&] { return probe->canReadLine() || probe->state() == QProcess::NotRunning; },
@@ -88,6 +91,80 @@ TEST_F(SingleInstanceTest, TheNameIsFreedWhenTheOwnerExits)
     EXPECT_TRUE(answers(third).first().startsWith("primary"));
     finish(third);
     finish(second);
+}
+
+// A copy started while the owner of the name quits, or after the owner has
+// ended but before the bus has freed its name, waits for it to go and then
+// runs: it stopped as a second copy, so that starting the program again
+// right after quitting it did nothing.
+TEST_F(SingleInstanceTest, AStartWhileTheOwnerQuitsRunsOnceItHasEnded)
+{
+    const struct {
+        const char* what;
+        const char* option;
+    } cases[] = {
+        {"the owner is quitting", "quitting"},
+        {"the owner has ended, its connection still open", "ends-first"},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("com.corvalstone.TessarineTest.Again%1").arg(++round);
+        auto owner = launch(1, name, {QString::fromLatin1(c.option)});
+        const QString said = answers(owner).first();
+        ASSERT_TRUE(said.startsWith("primary")) << said.toStdString();
+        // Ended by now, in the second case: only its child holds the
+        // connection.
+        pid_t child = pid_t(said.section(QStringLiteral(" child "), 1).toInt());
+        const auto endOwner = [&] {
+            if (child > 0)
+                ::kill(child, SIGKILL);
+            child = 0;
+            owner.front()->kill();
+            owner.front()->waitForFinished(5000);
+        };
+        const auto ended = qScopeGuard(endOwner);
+        if (child > 0)
+            ASSERT_TRUE(
+                waitFor([&] { return owner.front()->state() == QProcess::NotRunning; }, 10000));
+
+        std::unique_ptr<QProcess> starting(
+            startTool(builtProgram(QStringLiteral("single_instance_probe")), {name}));
+        QByteArray told;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                told += starting->readAllStandardError();
+                return told.contains("still quitting") || starting->canReadLine() ||
+                       starting->state() == QProcess::NotRunning;
+            },
+            20000));
+        EXPECT_FALSE(starting->canReadLine()) << starting->readLine().constData();
+        EXPECT_TRUE(told.contains("still quitting")) << told.constData();
+
+        endOwner();
+        ASSERT_TRUE(waitFor(
+            [&] { return starting->canReadLine() || starting->state() == QProcess::NotRunning; },
+            20000));
+        EXPECT_TRUE(starting->readLine().startsWith("primary"));
+        starting->kill();
+        starting->waitForFinished(5000);
+    }
+}
+
+// An owner that is still quitting when the starting copy has waited long
+// enough: the starting copy stops as a second copy, and says why.
+TEST_F(SingleInstanceTest, AnOwnerThatNeverEndsItsQuittingStopsTheStartingCopyInTheEnd)
+{
+    const QString name = QStringLiteral("com.corvalstone.TessarineTest.Stuck");
+    auto owner = launch(1, name, {QStringLiteral("quitting")});
+    ASSERT_TRUE(answers(owner).first().startsWith("primary"));
+    auto starting = launch(1, name, {QStringLiteral("wait-ms=1500")});
+    EXPECT_EQ(answers(starting).first(), "running");
+    const QByteArray told = starting.front()->readAllStandardError();
+    EXPECT_TRUE(told.contains("did not end within 1 s of quitting")) << told.constData();
+    EXPECT_EQ(owner.front()->state(), QProcess::Running);
+    finish(starting);
+    finish(owner);
 }
 
 TEST_F(SingleInstanceTest, WithoutABusALockFileDoesTheSameJob)
