@@ -377,6 +377,7 @@ int CompositionRoot::start()
     clipManager.folders = p.folders.get();
     clipManager.clipMenuActions = &p.clipActions->actionServices();
     clipManager.applicationNames = p.applicationNames.get();
+    clipManager.openReader = [&p] { return p.stack->openReader(); };
     plugClipManagerIntoShell(p.windows, clipManager, this);
 
     p.preferences = wirePreferences(
