@@ -11,6 +11,7 @@ std::unique_ptr<ClipBrowserController> wireClipBrowser(const ClipBrowserDeps& de
 {
     ClipBrowserServices services{deps.settings, deps.guiUpdates, deps.desktopApps};
     services.store = &deps.store;
+    services.openReader = deps.clipMenus.openReader;
     services.temporaryFiles = &deps.temporaryFiles;
     Clipboard& clipboard = deps.clipboard;
     services.pasteClip = [&clipboard](const ClipDictionary& dictionary, const QString& kind) {

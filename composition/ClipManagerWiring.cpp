@@ -30,6 +30,7 @@ public:
         services.viewers = wiring.viewers;
         services.editors = wiring.editors;
         services.clipMenuActions = wiring.clipMenuActions;
+        services.openReader = wiring.openReader;
         if (const AppFolders* folders = wiring.folders)
             services.privateTemporaryFolder = [folders] {
                 return folders->privateTemporaryFolder();

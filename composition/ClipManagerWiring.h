@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
 class Alert;
 class AppFolders;
 struct ClipMenuActionServices;
@@ -10,6 +13,7 @@ class ClipViewerProvider;
 struct ClipEditorHooks;
 class Clipboard;
 class ClipStore;
+class ClipStoreReader;
 class GuiUpdateRequests;
 class QObject;
 class Settings;
@@ -37,6 +41,9 @@ struct ClipManagerWiring {
     // The names the program shows for the applications clips came from (the
     // one cache the menus and previews use too); null: the stored names.
     ApplicationNames* applicationNames = nullptr;
+    // A read-only store connection for a worker thread (the text of a clip
+    // too large to read on the GUI thread).
+    std::function<std::unique_ptr<ClipStoreReader>()> openReader;
 };
 
 // Plugs the clip manager's content into the shell's clip manager windows

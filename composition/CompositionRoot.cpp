@@ -315,9 +315,11 @@ int CompositionRoot::start()
     gate.passes = [&p] { return p.accessibilityGate->ensureAccessibilityAccess(); };
     p.environment = std::make_unique<DesktopClipboardEnvironment>(
         *p.desktopApps, *p.settings, *p.sound, *p.temporaryFiles, gate);
-    p.clipboard = std::make_unique<Clipboard>(
-        ClipboardServices{*p.systemClipboard, *p.settings, *p.keySender, p.hotKeys.get(), *p.store,
-                          *p.store, *p.store, *p.environment, *p.alert});
+    ClipboardServices clipboardServices{*p.systemClipboard, *p.settings,    *p.keySender,
+                                        p.hotKeys.get(),    *p.store,       *p.store,
+                                        *p.store,           *p.environment, *p.alert};
+    clipboardServices.openReader = [&p] { return p.stack->openReader(); };
+    p.clipboard = std::make_unique<Clipboard>(clipboardServices);
     connectClipboardToGui(*p.clipboard, p.guiUpdates);
 
     ShellServices services{*p.settings,     p.guiUpdates, *p.alert,     *p.desktopApps, *p.hotKeys,
@@ -384,6 +386,7 @@ int CompositionRoot::start()
     clipManager.folders = p.folders.get();
     clipManager.clipMenuActions = &p.clipActions->actionServices();
     clipManager.applicationNames = p.applicationNames.get();
+    clipManager.openReader = [&p] { return p.stack->openReader(); };
     plugClipManagerIntoShell(p.windows, clipManager, this);
 
     p.preferences = wirePreferences(

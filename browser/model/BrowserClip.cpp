@@ -9,6 +9,11 @@ void BrowserClip::loadContent(bool showPasswordClip)
     contentLoaded = true;
     if (!source.hasDataDictionary())
         return;
+    if (source.readsTextLater()) {
+        textReadLater = true;
+        clipTitle = ClipDisplayContent::textTitle(source.clipText);
+        return;
+    }
     // A picture's box shows its thumbnail; its data stays in the store.
     if (source.listedByThumbnail()) {
         byThumbnail = true;
@@ -39,9 +44,11 @@ void BrowserClip::deriveContent(const ClipDictionary& dictionary, bool showPassw
 
 std::optional<ClipDictionary> BrowserClip::dictionary() const
 {
-    if (clipDict || !byThumbnail || !source.hasDataDictionary())
+    if (clipDict || !(byThumbnail || textReadLater) || !source.hasDataDictionary())
         return clipDict;
-    ClipDictionary read = source.clipDictionary();
+    // Read through a copy: the box's clip does not hold on to the data.
+    const Clip reading = source;
+    ClipDictionary read = reading.clipDictionary();
     if (read.isEmpty())
         return std::nullopt;
     return read;

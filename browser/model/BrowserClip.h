@@ -33,6 +33,11 @@ struct BrowserClip {
     // The clip is listed by its thumbnail: clipDict stays unset and its data
     // is read from the store when it is needed (dictionary()).
     bool byThumbnail = false;
+    // A text too large to read where its box is made
+    // (Clip::readsTextLater()): its box shows the start of its stored text,
+    // clipDict and clipAttr stay unset, and its data is read from the store
+    // when an action needs it (dictionary()).
+    bool textReadLater = false;
     std::optional<QString> appName;
     std::optional<qint64> hashKey;
     qint64 counter = 0;

@@ -53,14 +53,23 @@ bool opensActionMenu(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
     return button == Qt::LeftButton && modifiers == Qt::MetaModifier;
 }
 
-ClipActionTarget menuTarget(const BrowserClip& clip)
+ClipActionTarget menuTarget(const BrowserClip& clip, const ClipReadOnWorker::OpenReader& openReader)
 {
     ClipActionTarget target;
     target.clipCategory = clip.category.value_or(QString());
     target.clipDict = clip.clipDict.value_or(ClipDictionary());
-    // A picture's data is read when an action needs it.
-    if (clip.byThumbnail)
+    // A picture's data, and a text of megabytes, are read when an action
+    // needs them; the text on a worker.
+    if (clip.byThumbnail || clip.textReadLater)
         target.readClipDict = [clip] { return clip.dictionary().value_or(ClipDictionary()); };
+    if (clip.textReadLater) {
+        target.readClipAttr = [clip] {
+            return Clip::displayText(clip.dictionary().value_or(ClipDictionary()));
+        };
+        if (openReader && clip.source.isStored())
+            target.readClipDictOnWorker =
+                ClipReadOnWorker::dataReader(openReader, clip.source.id());
+    }
     target.clipAttr = clip.clipAttr ? clip.clipAttr->string() : QString();
     target.clipSetName = clip.clipSetName.value_or(QString());
     target.clipCreatedDate =

@@ -2,6 +2,7 @@
 
 #include "browser/model/BrowserClip.h"
 #include "menus/common/ClipMenuServices.h"
+#include "menus/common/ClipReadOnWorker.h"
 
 #include <QColor>
 #include <QIcon>
@@ -40,7 +41,11 @@ bool opensActionMenu(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
 
 // The clip as the action menu works on it: its kind, data, text, set and
 // creation date (now when it has none); the picture only for "Image" clips.
-ClipActionTarget menuTarget(const BrowserClip& clip);
+// The text of a clip too large to read here is read, by the action that
+// needs it, on a worker with a store connection from openReader (unset:
+// where the action runs).
+ClipActionTarget menuTarget(const BrowserClip& clip,
+                            const ClipReadOnWorker::OpenReader& openReader = {});
 
 // What dragging a box hands over, one representation: the RTF, else the
 // plain text of a "Text" clip; a PNG file (new, in the private temporary

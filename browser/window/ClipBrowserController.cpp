@@ -217,7 +217,7 @@ void ClipBrowserController::showActionMenu(const BrowserClip& clip, const QPoint
     menu->setAccessibleName(QStringLiteral("Clip %1 Actions").arg(clip.counter));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (m_services.buildActionMenu)
-        m_services.buildActionMenu(menu, ClipBox::menuTarget(clip));
+        m_services.buildActionMenu(menu, ClipBox::menuTarget(clip, m_services.openReader));
     m_menu = menu;
     if (menu->isEmpty()) {
         std::fputs("The clip's action menu is not available.\n", stderr);

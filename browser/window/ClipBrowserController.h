@@ -18,6 +18,7 @@ class ClipBrowserState;
 class ClipBrowserView;
 class ClipBrowserWindow;
 class ClipReader;
+class ClipStoreReader;
 class BrowserModel;
 class GuiUpdateRequests;
 class TemporaryFiles;
@@ -31,6 +32,9 @@ struct ClipBrowserServices {
     GuiUpdateRequests& guiUpdates;
     DesktopApplications& desktopApps;
     ClipReader* store = nullptr;
+    // A read-only store connection for a worker thread, on which the actions
+    // read a text of megabytes; unset: they read it where they run.
+    std::function<std::unique_ptr<ClipStoreReader>()> openReader;
     TemporaryFiles* temporaryFiles = nullptr;
     // The clipboard engine's paste of a clip (writes the clipboard and sends
     // the paste key).

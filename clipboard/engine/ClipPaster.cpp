@@ -18,6 +18,7 @@
 #include "platform/keyboard/KeyCombo.h"
 #include "platform/keyboard/KeySender.h"
 #include "store/controller/ClipReader.h"
+#include "store/persistence/ClipStoreReader.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -56,9 +57,10 @@ std::optional<ClipPaster::ClipWrite> ClipPaster::writeClip(const ClipDictionary&
         const std::optional<QString> text = clipPlainText(dictionary);
         if (!text)
             return std::nullopt;
-        return ClipWrite{writeText(systemClipboard, *text), characterCount(*text)};
+        return ClipWrite{writeText(systemClipboard, *text), PastedCharacters::ofText(*text)};
     }
-    const qsizetype characters = kind == ClipKind::Image ? 0 : clipTextCharacterCount(dictionary);
+    const PastedCharacters characters =
+        kind == ClipKind::Image ? PastedCharacters() : PastedCharacters::ofClip(dictionary);
     return ClipWrite{writeFullClip(systemClipboard, dictionary), characters};
 }
 
@@ -123,7 +125,8 @@ void ClipPaster::pasteClip(const ClipDictionary& dictionary, const QString& kind
     });
 }
 
-void ClipPaster::finishPaste(qint64 writeChangeCount, qsizetype characters, const PasteToken& token)
+void ClipPaster::finishPaste(qint64 writeChangeCount, const PastedCharacters& characters,
+                             const PasteToken& token)
 {
     // The keys go to the window that has the keyboard now, or nowhere.
     const quint32 window = m_clipboard.services().keySender.keyboardWindow();
@@ -165,7 +168,7 @@ void ClipPaster::pasteText(const QString& text)
         return;
     const qint64 count = writeText(m_clipboard.systemClipboard(), text);
     // The count is left: the pasted text also becomes a clip.
-    finishPaste(count, characterCount(text));
+    finishPaste(count, PastedCharacters::ofText(text));
 }
 
 void ClipPaster::pastePlainText(const QString& text)
@@ -174,7 +177,7 @@ void ClipPaster::pastePlainText(const QString& text)
         return;
     const qint64 count = writeText(m_clipboard.systemClipboard(), text);
     applyOwnWriteRule(count);
-    finishPaste(count, characterCount(text));
+    finishPaste(count, PastedCharacters::ofText(text));
 }
 
 std::optional<bool> ClipPaster::pasteEmoji(const QString& emoji)
@@ -196,7 +199,7 @@ std::optional<bool> ClipPaster::pasteEmoji(const QString& emoji)
     def.setInteger(StatsKey::EmojisPastedCount, def.integerForKey(StatsKey::EmojisPastedCount) + 1);
     Q_EMIT m_clipboard.pasteCounted();
     applyOwnWriteRule(count);
-    finishPaste(count, characterCount(emoji));
+    finishPaste(count, PastedCharacters::ofText(emoji));
     return true;
 }
 
@@ -225,7 +228,7 @@ void ClipPaster::pasteSystemClipAsPlainText(const PasteToken& token)
     finishPaste(write->changeCount, write->characters, token);
 }
 
-void ClipPaster::sendPasteKeystroke(qsizetype pastedCharacters)
+void ClipPaster::sendPasteKeystroke(const PastedCharacters& pastedCharacters)
 {
     Dispatch::mainAsync(this, [this, pastedCharacters] {
         postPasteKeystroke(pastedCharacters, kPasteHotKeyReturn);
@@ -238,14 +241,16 @@ bool ClipPaster::shouldStepAside(QLatin1StringView settingKey) const
            m_clipboard.def().boolForKey(settingKey);
 }
 
-bool ClipPaster::postPasteKeystroke(qsizetype pastedCharacters, double reRegisterDelay)
+bool ClipPaster::postPasteKeystroke(const PastedCharacters& pastedCharacters,
+                                    double reRegisterDelay)
 {
     const bool stepAside = shouldStepAside(DefaultsKey::ShowCMDVVMenu);
     if (stepAside)
         m_clipboard.services().hotKeys->unregisterHotKey(HotKeyID::TessarinePasteHotKey);
     const bool sent = m_clipboard.services().keySender.sendPaste();
     if (sent)
-        m_clipboard.countPaste(pastedCharacters);
+        pastedCharacters.count(
+            this, [this](qsizetype characters) { m_clipboard.countPaste(characters); });
     else
         std::fprintf(stderr, "The paste key could not be sent\n");
     if (stepAside)
@@ -253,10 +258,10 @@ bool ClipPaster::postPasteKeystroke(qsizetype pastedCharacters, double reRegiste
     return sent;
 }
 
-qsizetype ClipPaster::currentTextCharacters() const
+PastedCharacters ClipPaster::currentTextCharacters() const
 {
     const std::optional<QString> text = m_clipboard.systemClipboard().string(ClipboardType::String);
-    return text ? characterCount(*text) : 0;
+    return text ? PastedCharacters::ofText(*text) : PastedCharacters();
 }
 
 void ClipPaster::registerPasteHotKey()
@@ -358,9 +363,39 @@ void ClipPaster::setClipboardToSystemClip(bool forceSync)
 {
     if (m_clipboard.services().environment.isFrontmostAppExcluded())
         return;
+    // The data of a clip of megabytes is read on a worker: read here, 100 MB
+    // held the GUI thread for seconds after every paste. It goes on the
+    // clipboard once read, unless something else went there meanwhile.
+    const Clip newest = m_clipboard.services().clips.getSystemClip();
+    const std::function<std::unique_ptr<ClipStoreReader>()>& openReader =
+        m_clipboard.services().openReader;
+    if (openReader && newest.isStored() && newest.archiveSize() > Clip::kLargeArchive &&
+        !newest.holdsDataInMemory()) {
+        const qint64 changeCount = m_clipboard.systemClipboard().changeCount();
+        QPointer<ClipPaster> self(this);
+        Dispatch::global([self, openReader, id = newest.id(), changeCount, forceSync] {
+            std::optional<ClipDictionary> dictionary;
+            {
+                const std::unique_ptr<ClipStoreReader> reader = openReader();
+                if (const std::optional<Clip> clip = reader ? reader->clip(id) : std::nullopt)
+                    dictionary = clip->clipDictionary();
+            }
+            Dispatch::mainAsync([self, dictionary = std::move(dictionary), changeCount, forceSync] {
+                if (self && dictionary && !dictionary->isEmpty() &&
+                    self->m_clipboard.systemClipboard().changeCount() == changeCount)
+                    self->writeSystemClip(*dictionary, forceSync);
+            });
+        });
+        return;
+    }
     const ClipDictionary dictionary = m_clipboard.services().clips.getSystemClipDictionary();
     if (dictionary.isEmpty())
         return;
+    writeSystemClip(dictionary, forceSync);
+}
+
+void ClipPaster::writeSystemClip(const ClipDictionary& dictionary, bool forceSync)
+{
     std::optional<qint64> count;
     if (m_clipboard.def().boolForKey(DefaultsKey::PastePlainText))
         count = writePlainTextOfClip(m_clipboard.systemClipboard(), dictionary);

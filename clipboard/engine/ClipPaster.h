@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clipboard/engine/PastedCharacters.h"
+
 #include "clipboard/engine/WaitingWork.h"
 #include "store/model/ClipDictionary.h"
 
@@ -57,11 +59,11 @@ public:
 
     // The write of a clip paste: only the text when "PastePlainText" is on
     // and the clip is not an image, else every representation. Returns the
-    // change count after the write and the number of characters written;
-    // none when there was nothing to write.
+    // change count after the write and the characters written; none when
+    // there was nothing to write.
     struct ClipWrite {
         qint64 changeCount = 0;
-        qsizetype characters = 0;
+        PastedCharacters characters;
     };
     std::optional<ClipWrite> writeClip(const ClipDictionary& dictionary, const QString& kind,
                                        bool plainText);
@@ -86,8 +88,8 @@ public:
     void toggleClipboard();
 
     // Queues the Ctrl+V for the next turn of the event loop; it counts as a
-    // paste of that many characters once it has been sent.
-    void sendPasteKeystroke(qsizetype pastedCharacters);
+    // paste of those characters once it has been sent.
+    void sendPasteKeystroke(const PastedCharacters& pastedCharacters);
     // Runs the work (the paste keys) once the program with the keyboard, if
     // it owned the clipboard until the write at that change count took it,
     // has handled that loss: until then its paste key may paste its own
@@ -96,14 +98,14 @@ public:
     void afterTargetLetGo(qint64 writeChangeCount, std::function<void(bool stillCurrent)> work);
     // Sends the Ctrl+V now; the program's own Ctrl+V hot key steps aside and
     // comes back after the delay. True when the key was sent.
-    bool postPasteKeystroke(qsizetype pastedCharacters, double reRegisterDelay);
+    bool postPasteKeystroke(const PastedCharacters& pastedCharacters, double reRegisterDelay);
     // Queues the Ctrl+C for the next turn of the event loop; `justBefore`
     // runs right before it goes out.
     void sendCopyKeystroke(std::function<void()> justBefore = {});
     void registerPasteHotKey();
     void registerCopyHotKey();
-    // The characters of the text now on the clipboard (0 without text).
-    qsizetype currentTextCharacters() const;
+    // The characters of the text now on the clipboard (none without text).
+    PastedCharacters currentTextCharacters() const;
 
     void restoreSystemClip();
     // Restores the system clip once the content written at that change count
@@ -139,9 +141,12 @@ private:
     std::function<void(bool)> afterLeastDelay(qint64 writeChangeCount, double leastDelay,
                                               std::function<void(bool stillCurrent)> work);
     void pasteSystemClipAsPlainText(const PasteToken& token);
+    // Puts the system clip's data on the clipboard.
+    void writeSystemClip(const ClipDictionary& dictionary, bool forceSync);
     // The Ctrl+V, the sound and the restore; the paste stays under way (the
     // token) until the target has fetched it.
-    void finishPaste(qint64 writeChangeCount, qsizetype characters, const PasteToken& token = {});
+    void finishPaste(qint64 writeChangeCount, const PastedCharacters& characters,
+                     const PasteToken& token = {});
     void pasteDone();
     bool shouldStepAside(QLatin1StringView settingKey) const;
 

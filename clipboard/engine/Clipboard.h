@@ -21,6 +21,7 @@ class ClipboardTransforms;
 class EngineTransformHost;
 class ClipboardShell;
 class ClipReader;
+class ClipStoreReader;
 class ClipTriggers;
 class ClipWriter;
 class HotKeyCenter;
@@ -43,6 +44,10 @@ struct ClipboardServices {
     ClipTriggers& triggers; // typed triggers paste through the engine
     ClipboardEnvironment& environment;
     Alert& alert;
+    // A read-only store connection for a worker thread, on which the data of
+    // a system clip of megabytes is read before it goes back on the
+    // clipboard; unset: it is read on the GUI thread.
+    std::function<std::unique_ptr<ClipStoreReader>()> openReader = {};
 };
 
 // The clipboard engine: notices every copy made in any application and turns

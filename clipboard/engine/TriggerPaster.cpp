@@ -85,7 +85,7 @@ void TriggerPaster::pasteTrigger(const ClipDictionary& dictionary, const QString
             return;
         }
         ClipPaster& paster = *m_clipboard.m_paster;
-        paster.postPasteKeystroke(characters, kSpaceDelay);
+        paster.postPasteKeystroke(PastedCharacters(characters), kSpaceDelay);
         // What waits for the expansion waits until the target has handled
         // the paste: typed before it has asked for the clip, it would land
         // before it.

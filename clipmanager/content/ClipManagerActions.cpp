@@ -5,6 +5,8 @@
 #include "clipmanager/detail/ClipInfoText.h"
 #include "clipmanager/detail/ClipTextSaving.h"
 #include "clipmanager/model/ClipManagerModel.h"
+#include "clipmanager/model/ClipTextLoader.h"
+#include "foundation/utilities/EditableText.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Dispatch.h"
@@ -16,7 +18,12 @@
 
 ClipManagerActions::ClipManagerActions(ClipManagerState& state, const ClipManagerServices& services)
     : m_state(state), m_services(services)
-{}
+{
+    if (m_services.openReader)
+        m_textLoader = std::make_unique<ClipTextLoader>(m_services.openReader);
+}
+
+ClipManagerActions::~ClipManagerActions() = default;
 
 bool ClipManagerActions::isDarkMode() const
 {
@@ -55,9 +62,7 @@ void ClipManagerActions::loadTriggerState()
 
 void ClipManagerActions::loadClip(const std::optional<ManagerClip>& clip, bool withTriggerFields)
 {
-    m_state.setEditedText(
-        EditedText{clip && clip->clipAttr ? *clip->clipAttr : AttributedText(), false});
-    m_state.setEditedClip(ClipRef::of(clip));
+    loadEditedText(clip);
     if (!withTriggerFields)
         return;
     m_state.setTrigger(clip ? clip->trigger.value_or(QString()) : QString());
@@ -71,6 +76,50 @@ void ClipManagerActions::loadClip(const std::optional<ManagerClip>& clip, bool w
                                  : ClipManagerState::TriggerFormat::plain);
 }
 
+void ClipManagerActions::loadEditedText(const std::optional<ManagerClip>& clip)
+{
+    m_state.setEditedClip(ClipRef::of(clip));
+    if (clip && clip->textReadLater) {
+        // The start of its stored text, until the whole is read.
+        const QString start = EditableText::shownStart(clip->clipTitle.value_or(QString()));
+        m_state.setEditedText(EditedText{AttributedText::plain(start), false, true});
+        readTextLater(*clip);
+        return;
+    }
+    const AttributedText text = clip && clip->clipAttr ? *clip->clipAttr : AttributedText();
+    if (EditableText::fitsWhole(text.string()))
+        m_state.setEditedText(EditedText{text, false, false});
+    else
+        m_state.setEditedText(EditedText{
+            AttributedText::plain(EditableText::shownStart(text.string())), false, true});
+}
+
+void ClipManagerActions::readTextLater(const ManagerClip& clip)
+{
+    const bool showPassword = m_services.settings.boolForKey(DefaultsKey::ShowPasswordClip);
+    const std::optional<ClipRef> ref = ClipRef::of(clip);
+    ClipManagerState* state = &m_state;
+    // Handed over at once (the clip read last), it is shown with the rest of
+    // the detail; later, on its own.
+    auto later = std::make_shared<bool>(false);
+    const ClipTextLoader::Done show = [state, ref, later](const ClipTextLoader::Shown& shown) {
+        // Only into the clip still shown, as it was loaded.
+        if (state->editedClip() != ref || !state->editedText().part || state->editedText().changed)
+            return;
+        state->setEditedText(EditedText{shown.text, false, shown.part});
+        if (*later)
+            state->notify();
+    };
+    if (m_textLoader) {
+        m_textLoader->load(clip.storeId, clip.hashKey.value_or(0), showPassword, show);
+    } else if (const std::optional<ClipDictionary> data = clip.dictionary()) {
+        if (const std::optional<ClipTextLoader::Shown> shown =
+                ClipTextLoader::shownText(*data, showPassword))
+            show(*shown);
+    }
+    *later = true;
+}
+
 void ClipManagerActions::refreshDetail()
 {
     // An unsaved change of another clip is written before the detail moves
@@ -81,11 +130,8 @@ void ClipManagerActions::refreshDetail()
     const std::optional<ManagerClip> clip = m_state.selectedClip();
     m_state.setSelectedRow(clip ? clip->creationDate : QDateTime());
     const bool keepEdit = m_state.editedText().changed && m_state.editedClip() == ClipRef::of(clip);
-    if (!keepEdit) {
-        m_state.setEditedText(
-            EditedText{clip && clip->clipAttr ? *clip->clipAttr : AttributedText(), false});
-        m_state.setEditedClip(ClipRef::of(clip));
-    }
+    if (!keepEdit)
+        loadEditedText(clip);
     m_state.setTrigger(clip ? clip->trigger.value_or(QString()) : QString());
     m_state.setTriggerTitle(clip ? clip->triggerTitle.value_or(QString()) : QString());
     // Its place in the list as it now stands (a reload may have sorted it
@@ -200,9 +246,7 @@ void ClipManagerActions::prepareOnAppear()
                 m_state.setSelectedClip(set->clipList.first());
             const std::optional<ManagerClip>& clip = m_state.selectedClip();
             m_state.setSelectedRow(clip ? clip->creationDate : QDateTime());
-            m_state.setEditedText(
-                EditedText{clip && clip->clipAttr ? *clip->clipAttr : AttributedText(), false});
-            m_state.setEditedClip(ClipRef::of(clip));
+            loadEditedText(clip);
             m_state.setTrigger(clip ? clip->trigger.value_or(QString()) : QString());
             m_state.setClipId(clip ? clip->id : QStringLiteral("0"));
             m_state.setPreviousId(m_state.clipId());

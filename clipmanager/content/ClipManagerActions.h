@@ -4,9 +4,11 @@
 #include "clipmanager/model/ManagerClipSet.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ClipManagerState;
+class ClipTextLoader;
 struct ClipManagerServices;
 
 // What one clip manager window's content does when a clip set or a clip is
@@ -16,6 +18,7 @@ struct ClipManagerServices;
 class ClipManagerActions {
 public:
     ClipManagerActions(ClipManagerState& state, const ClipManagerServices& services);
+    ~ClipManagerActions();
 
     // A clip set chosen in the clip-set pane (none: the selection cleared):
     // saves a changed text, ends a pending rename, selects the set (loading
@@ -63,8 +66,15 @@ public:
 private:
     // Loads one clip (or none) into the detail fields.
     void loadClip(const std::optional<ManagerClip>& clip, bool withTriggerFields);
+    // The clip's text as the editor is to show it: whole, or its start when
+    // it is too large to edit here (EditableText). A text too large to read
+    // here (ManagerClip::textReadLater) shows its stored start until a
+    // worker has read it.
+    void loadEditedText(const std::optional<ManagerClip>& clip);
+    void readTextLater(const ManagerClip& clip);
     void requestDictationStop();
 
     ClipManagerState& m_state;
     const ClipManagerServices& m_services;
+    std::unique_ptr<ClipTextLoader> m_textLoader;
 };

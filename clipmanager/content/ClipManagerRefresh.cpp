@@ -270,10 +270,11 @@ void ClipManagerRefresh::dictationStarted()
 
 void ClipManagerRefresh::dictationHeard(const QString& transcript)
 {
-    // Only into the clip the dictation started on.
+    // Only into the clip the dictation started on; a clip shown in part
+    // stays shown in part (and is never written back).
     if (m_state.isDictating() && m_state.dictationClip() == m_state.editedClip())
-        m_state.setEditedText(
-            EditedText{m_state.textBeforeDictation().appendingPlain(transcript), true});
+        m_state.setEditedText(EditedText{m_state.textBeforeDictation().appendingPlain(transcript),
+                                         true, m_state.editedText().part});
     m_state.notify();
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Alert;
@@ -13,6 +14,7 @@ struct ClipMenuActionServices;
 class FolderChooser;
 class ClipImporter;
 class ClipReader;
+class ClipStoreReader;
 class ClipSetEditor;
 class ClipTriggers;
 class ClipWriter;
@@ -66,4 +68,8 @@ struct ClipManagerServices {
     std::function<QString()> privateTemporaryFolder;
     // What the clip actions of a row's menu work with; null: no actions.
     ClipMenuActionServices* clipMenuActions = nullptr;
+    // A read-only store connection for a worker thread, on which the text of
+    // a clip too large to read on the GUI thread is read; unset: such a text
+    // is read where it is shown.
+    std::function<std::unique_ptr<ClipStoreReader>()> openReader;
 };

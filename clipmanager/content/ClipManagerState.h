@@ -31,6 +31,9 @@ struct ClipRef {
 struct EditedText {
     AttributedText text;
     bool changed = false;
+    // The text is only the start of the clip's, which is too large to edit
+    // here (EditableText): it is shown read-only and never written back.
+    bool part = false;
 };
 
 // The state of one clip manager window's content: the view model, the clip

@@ -25,6 +25,7 @@
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/vocabulary/WebLinks.h"
 #include "menus/actions/ClipMenuActions.h"
+#include "menus/common/ClipReadOnWorker.h"
 #include "platform/applications/DesktopApplications.h"
 #include "platform/core/Dispatch.h"
 #include "platform/desktop/Appearance.h"
@@ -125,15 +126,25 @@ void ClipManagerView::build()
     m_clipSetCommands->exportSelected = [this] { m_exporter->exportSelected(); };
     m_clipSetPane->dragOutData = [this](int row) { return m_exporter->dragOutData(row); };
     if (ClipMenuActionServices* actionServices = m_services.clipMenuActions)
-        m_clipListPane->addActions = [actionServices](const ManagerClip& clip, QMenu* menu) {
+        m_clipListPane->addActions = [actionServices, openReader = m_services.openReader](
+                                         const ManagerClip& clip, QMenu* menu) {
             auto* actions = new ClipMenuActions(*actionServices, menu);
             actions->clipCategory = clip.category;
             actions->clipDict = clip.clipDict;
-            // A picture's data is read when an action needs it.
+            // A picture's data is read when an action needs it, and a text
+            // too large to read here on a worker.
             if (const std::shared_ptr<StoredClipData> stored = clip.storedData)
                 actions->readClipDict = [stored] {
                     return stored->dictionary().value_or(ClipDictionary());
                 };
+            if (clip.textReadLater) {
+                actions->readClipAttr = [clip] {
+                    return Clip::displayText(clip.dictionary().value_or(ClipDictionary()));
+                };
+                if (openReader)
+                    actions->readClipDictOnWorker =
+                        ClipReadOnWorker::dataReader(openReader, clip.storeId);
+            }
             if (clip.clipAttr)
                 actions->clipAttr = clip.clipAttr->string();
             actions->clipSetName = clip.clipSetName;

@@ -17,6 +17,13 @@ bool saveClipText(ClipManagerState& state, ClipReader& clips, ClipWriter& store)
     const ClipRef target = *state.editedClip();
     const AttributedText text = state.editedText().text;
     state.setEditedTextChanged(false);
+    if (state.editedText().part) {
+        qWarning().noquote() << QStringLiteral(
+                                    "The clip of \"%1\" is too large to edit here; the start of "
+                                    "it that was shown is not saved")
+                                    .arg(target.clipSetName);
+        return false;
+    }
 
     const std::optional<Clip> stored =
         target.storeId != 0 ? clips.clip(target.storeId) : std::nullopt;

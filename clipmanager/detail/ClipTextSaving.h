@@ -9,5 +9,6 @@ class ClipWriter;
 // it has one, its RTF are replaced. Only a changed text is written; the flag
 // is lowered first. The store's write reloads every window (re-entering the
 // content's handler before it returns), so nothing of the view model is held
-// across it. A clip that is gone leaves one console line. True when written.
+// across it. A clip that is gone, or a text that is only the start of the
+// clip's (EditedText::part), leaves one console line. True when written.
 bool saveClipText(ClipManagerState& state, ClipReader& clips, ClipWriter& store);

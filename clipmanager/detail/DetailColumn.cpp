@@ -208,7 +208,10 @@ void DetailColumn::showViewer(const ClipManagerState& state)
                           ? m_services.appearance->isDarkMode()
                           : QApplication::palette().color(QPalette::Window).lightness() < 128;
     m_editor->setDarkMode(dark);
-    m_editor->setText(state.editedText().text);
+    if (state.editedText().part)
+        m_editor->setTextPart(state.editedText().text.string());
+    else
+        m_editor->setText(state.editedText().text);
     m_viewers->setCurrentWidget(m_editor);
     if (state.keepsEditorFocus())
         m_editor->takeFocus();

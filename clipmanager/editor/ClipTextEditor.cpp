@@ -3,8 +3,10 @@
 #include "clipmanager/editor/EditorShortcuts.h"
 #include "clipmanager/editor/FormattingBar.h"
 #include "clipmanager/editor/SpellHighlighter.h"
+#include "foundation/utilities/EditableText.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTimer>
@@ -103,13 +105,18 @@ void ClipTextView::toggleStyle(TextStyle style)
 
 ClipTextEditor::ClipTextEditor(QWidget* parent)
     : QWidget(parent), m_view(new ClipTextView(this)), m_bar(new FormattingBar(m_view, this)),
-      m_spell(new SpellHighlighter(m_view->document()))
+      m_notice(new QLabel(this)), m_spell(new SpellHighlighter(m_view->document()))
 {
     setObjectName(QStringLiteral("ClipTextEditor"));
+    m_notice->setObjectName(QStringLiteral("PartNotice"));
+    m_notice->setWordWrap(true);
+    m_notice->setContentsMargins(8, 4, 8, 4);
+    m_notice->hide();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
+    layout->addWidget(m_notice);
     layout->addWidget(m_view, 1);
     // Tab goes along the bar, then into the text under it.
     QWidget::setTabOrder(m_bar->lastControl(), m_view);
@@ -131,8 +138,27 @@ void ClipTextEditor::onContentsChanged()
 
 void ClipTextEditor::setText(const AttributedText& text)
 {
-    if (text == m_shown)
+    if (!m_part && text == m_shown)
         return;
+    load(text);
+    m_part = false;
+    m_notice->hide();
+    applyReadOnly();
+}
+
+void ClipTextEditor::setTextPart(const QString& start)
+{
+    if (m_part && m_shown.string() == start)
+        return;
+    load(AttributedText::plain(start));
+    m_part = true;
+    m_notice->setText(EditableText::partNotice(start.size()));
+    m_notice->show();
+    applyReadOnly();
+}
+
+void ClipTextEditor::load(const AttributedText& text)
+{
     m_setting = true;
     const bool spell = text.string().size() <= kMaxSpellCheckedCharacters;
     // Formats are applied once, after the text is in.
@@ -205,6 +231,13 @@ void ClipTextEditor::setDarkMode(bool dark)
 
 void ClipTextEditor::setReadOnly(bool readOnly)
 {
+    m_readOnly = readOnly;
+    applyReadOnly();
+}
+
+void ClipTextEditor::applyReadOnly()
+{
+    const bool readOnly = m_readOnly || m_part;
     m_view->setReadOnly(readOnly);
     m_bar->setEnabled(!readOnly);
 }

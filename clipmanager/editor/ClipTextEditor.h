@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class FormattingBar;
+class QLabel;
 class SpellHighlighter;
 
 // The text view of the clip text editor: the editing shortcuts of
@@ -32,7 +33,8 @@ private:
 // text() when it is needed, so typing in a long text costs no conversion.
 // A text equal to what the editor last took or gave keeps the selection and
 // the undo history. A token lands at the caret or replaces the selection in
-// one undo step.
+// one undo step. A text too large to edit at ease is given as its start
+// (setTextPart()), which shows read-only under a line that says so.
 class ClipTextEditor : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +45,11 @@ public:
 
     // Shows the text unless it is what the editor already holds.
     void setText(const AttributedText& text);
+    // Shows the start of a text too large to edit here (EditableText),
+    // read-only, under the line EditableText::partNotice(); setText() makes
+    // the editor editable again. text() then gives that start, unchanged.
+    void setTextPart(const QString& start);
+    bool showsPart() const { return m_part; }
     // The text as edited, with its formatting.
     AttributedText text();
     // Whether the user changed the text since it was set.
@@ -59,6 +66,9 @@ public:
 
     ClipTextView* textView() const { return m_view; }
     FormattingBar* formattingBar() const { return m_bar; }
+    // The line over the text that tells it is shown in part (hidden
+    // otherwise).
+    QLabel* partNotice() const { return m_notice; }
     SpellHighlighter* spellChecker() const { return m_spell; }
 
 Q_SIGNALS:
@@ -67,10 +77,16 @@ Q_SIGNALS:
 
 private:
     void onContentsChanged();
+    // Puts the text into the document as set, not as an edit.
+    void load(const AttributedText& text);
+    void applyReadOnly();
 
     ClipTextView* m_view;
     FormattingBar* m_bar;
+    QLabel* m_notice;
     SpellHighlighter* m_spell;
+    bool m_readOnly = false;
+    bool m_part = false;
     // The text as last set, or as last read after an edit.
     AttributedText m_shown;
     bool m_edited = false;

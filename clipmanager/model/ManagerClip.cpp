@@ -52,6 +52,8 @@ std::optional<ManagerClip> ManagerClip::fromClip(const Clip& clip, const QString
 {
     if (!clip.hasDataDictionary())
         return std::nullopt;
+    if (rules.storedData && clip.readsTextLater())
+        return fromTextStart(clip, clipSetName, loadedCount, rules);
     // A picture is listed by its thumbnail; its data stays in the store. An
     // SVG clip's text is what its viewer shows: it is read as it is listed.
     const bool byThumbnail =
@@ -113,8 +115,23 @@ ManagerClip ManagerClip::fromStoredClip(const Clip& clip, const QString& clipSet
     return record;
 }
 
+ManagerClip ManagerClip::fromTextStart(const Clip& clip, const QString& clipSetName,
+                                       int loadedCount, const BuildRules& rules)
+{
+    ManagerClip record = fromStoredClip(clip, clipSetName, loadedCount, rules);
+    record.clipSize = clip.archiveSize();
+    record.storedData = rules.storedData(clip);
+    record.textReadLater = true;
+    // The stored text is the copy's text, or its first 2001 characters.
+    record.clipTitle = ClipDisplayContent::textTitle(clip.clipText);
+    return record;
+}
+
 void ManagerClip::loadPicture(const Clip& clip, const BuildRules& rules)
 {
+    // A large clip may turn out to show a picture once its data was looked
+    // at.
+    textReadLater = false;
     clipTitle = QString(QLatin1String(""));
     storedThumbnail = clip.thumbnailImage();
     if (!clip.hasThumbnail())
@@ -241,7 +258,7 @@ bool ManagerClip::operator==(const ManagerClip& other) const
            dragSortOrder == other.dragSortOrder && clipURL == other.clipURL &&
            svgStrURL == other.svgStrURL && storeId == other.storeId &&
            thumbSource == other.thumbSource && storedData == other.storedData &&
-           storedThumbnail == other.storedThumbnail;
+           storedThumbnail == other.storedThumbnail && textReadLater == other.textReadLater;
 }
 
 size_t qHash(const ManagerClip& clip, size_t seed)

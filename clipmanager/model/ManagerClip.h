@@ -94,6 +94,12 @@ struct ManagerClip {
     // stored thumbnail stands for the picture (empty while it awaits one).
     std::shared_ptr<StoredClipData> storedData;
     QByteArray storedThumbnail;
+    // A text too large to read where the record is built
+    // (Clip::readsTextLater()): clipDict and clipAttr stay unset, the title
+    // is the start of the stored text, and the text is read on a worker when
+    // the clip is shown (ClipTextLoader), its data through storedData when an
+    // action needs it.
+    bool textReadLater = false;
 
     // The clip's data: clipDict, else read now through storedData.
     std::optional<ClipDictionary> dictionary() const;
@@ -103,7 +109,10 @@ struct ManagerClip {
     // (empty when the kind has no viewer or the data gives nothing).
     static QString viewerLinkOf(const ClipDictionary& dictionary, const QString& kind);
     // Whether the record shows a picture (none is read to tell).
-    bool showsPicture() const { return mainImage.has_value() || storedData != nullptr; }
+    bool showsPicture() const
+    {
+        return mainImage.has_value() || (storedData != nullptr && !textReadLater);
+    }
 
     static constexpr int kThumbnailSide = 36;
 
@@ -115,6 +124,10 @@ struct ManagerClip {
     // The fields every record takes from the stored clip itself.
     static ManagerClip fromStoredClip(const Clip& clip, const QString& clipSetName, int loadedCount,
                                       const BuildRules& rules);
+    // The record of a text too large to read here (Clip::readsTextLater()),
+    // from the stored row alone.
+    static ManagerClip fromTextStart(const Clip& clip, const QString& clipSetName, int loadedCount,
+                                     const BuildRules& rules);
     // The stand-in shown before a clip is chosen and after the last clip of
     // a set was deleted: "Sample Clip".
     static ManagerClip sampleClip();

@@ -3,6 +3,7 @@
 #include "clipmanager/editor/ClipTextEditor.h"
 #include "editors/clipeditor/ClipTextWriteBack.h"
 #include "foundation/controls/WindowCloseKeys.h"
+#include "foundation/utilities/EditableText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,6 +56,12 @@ void ClipEditorBase::showWindow()
     if (!clip || !clip->clipDict)
         return;
     const ClipTextWriteBack::Loaded loaded = ClipTextWriteBack::load(*clip->clipDict);
+    // A text too large to edit here shows its start, under the editor's
+    // line that says so.
+    if (loaded.part) {
+        m_editor->setTextPart(loaded.plain.value_or(QString()));
+        return;
+    }
     if (!loaded.editable()) {
         qWarning().noquote() << QStringLiteral("Clip editor: ") + loaded.problem;
         m_editor->setText(AttributedText());
@@ -62,10 +69,14 @@ void ClipEditorBase::showWindow()
         return;
     }
     // Both: the plain text shows, so the rich text need not be laid out.
-    if (loaded.rich && !loaded.plain)
-        m_editor->setText(*loaded.rich);
-    if (loaded.plain)
+    const QString shown =
+        loaded.plain ? *loaded.plain : loaded.rich.value_or(AttributedText()).string();
+    if (!EditableText::fitsWhole(shown))
+        m_editor->setTextPart(EditableText::shownStart(shown));
+    else if (loaded.plain)
         m_editor->setText(AttributedText::plain(*loaded.plain));
+    else if (loaded.rich)
+        m_editor->setText(*loaded.rich);
 }
 
 void ClipEditorBase::resetBtnTapped()
@@ -73,7 +84,7 @@ void ClipEditorBase::resetBtnTapped()
     if (!clip || !clip->clipDict)
         return;
     const ClipTextWriteBack::Loaded loaded = ClipTextWriteBack::load(*clip->clipDict, false);
-    if (loaded.editable() && loaded.plain)
+    if (loaded.editable() && loaded.plain && EditableText::fitsWhole(*loaded.plain))
         m_editor->setText(AttributedText::plain(*loaded.plain));
 }
 
@@ -82,6 +93,11 @@ std::optional<ClipDictionary> ClipEditorBase::editedDictionary(const QString& te
 {
     if (!clip || !clip->clipDict) {
         showProblem(QStringLiteral("There is no clip to write the text into."));
+        return std::nullopt;
+    }
+    // What is shown of a text too large to edit here is never written back.
+    if (m_editor->showsPart()) {
+        showProblem(QStringLiteral("This clip is too large to edit here."));
         return std::nullopt;
     }
     // The rich text is read (and checked) by the edit itself.

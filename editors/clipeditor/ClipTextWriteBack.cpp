@@ -1,5 +1,6 @@
 #include "editors/clipeditor/ClipTextWriteBack.h"
 
+#include "foundation/utilities/EditableText.h"
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "platform/rtf/Rtf.h"
@@ -54,6 +55,17 @@ QByteArray utf16Bytes(const QString& text, bool withMark)
     return bytes;
 }
 
+// The start of UTF-8 text as EditableText shows it. A UTF-16 unit takes at
+// most three bytes, so three times the shown characters hold them all; the
+// cut goes back to the start of a character.
+QString utf8Start(const QByteArray& bytes)
+{
+    qsizetype end = std::min(bytes.size(), EditableText::kShownCharacters * 3);
+    while (end > 0 && end < bytes.size() && (uchar(bytes.at(end)) & 0xC0) == 0x80)
+        --end;
+    return EditableText::shownStart(QString::fromUtf8(bytes.constData(), end));
+}
+
 } // namespace
 
 QString plainString(const QTextDocument& document)
@@ -72,6 +84,11 @@ Loaded load(const ClipDictionary& dictionary, bool readRich)
     if ((rtf != dictionary.cend() && rtf->size() > kMaxEditableBytes) ||
         (plain != dictionary.cend() && plain->size() > kMaxEditableBytes)) {
         loaded.problem = QStringLiteral("This clip is too large to edit here.");
+        // Its start is shown, decoded from no more bytes than it needs.
+        if (plain != dictionary.cend()) {
+            loaded.plain = utf8Start(*plain);
+            loaded.part = true;
+        }
         return loaded;
     }
     if (readRich && rtf != dictionary.cend()) {

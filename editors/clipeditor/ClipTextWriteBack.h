@@ -24,6 +24,9 @@ struct Loaded {
     std::optional<QString> plain;
     // Why the text is not editable; empty when it is.
     QString problem;
+    // The clip's text is too large to edit here: plain holds its start, to
+    // be shown read-only (EditableText).
+    bool part = false;
     bool editable() const { return problem.isEmpty(); }
 };
 // With readRich false the RTF entry is left unread (rich stays empty).

@@ -4,6 +4,7 @@
 #include "app/windows/ShellWindows.h"
 #include "clipboard/transforms/ClipboardTransforms.h"
 #include "foundation/utilities/AlertHelpers.h"
+#include "foundation/utilities/EditableText.h"
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/utilities/TemporaryFiles.h"
 #include "foundation/vocabulary/ClipConstant.h"
@@ -72,6 +73,8 @@ void ClipMenuActions::setClip(const ClipActionTarget& target)
     readClipDict = target.readClipDict;
     readMainImage = target.readMainImage;
     readClipAttr = target.readClipAttr;
+    readClipDictOnWorker = target.readClipDictOnWorker;
+    m_sourceText.reset();
     if (readClipDict)
         clipDict.reset();
     svgURL = target.svgURL;
@@ -120,16 +123,49 @@ bool ClipMenuActions::isImageClip() const
 
 QString ClipMenuActions::readClipText()
 {
+    if (m_sourceText)
+        return *m_sourceText;
     const std::optional<ClipDictionary>& data = dictionary();
-    if (!data)
-        return {};
+    return data ? sourceTextOf(*data) : QString();
+}
+
+QString ClipMenuActions::sourceTextOf(const ClipDictionary& dictionary)
+{
     ClipboardContent content;
     for (QLatin1StringView type : {ClipboardType::String, ClipboardType::RTF}) {
-        const auto found = data->constFind(QString(type));
-        if (found != data->constEnd())
+        const auto found = dictionary.constFind(QString(type));
+        if (found != dictionary.constEnd())
             content.setData(found.key(), found.value());
     }
     return ClipboardTransforms::transformSourceText(content);
+}
+
+bool ClipMenuActions::readsFirst(std::function<void()> rerun)
+{
+    if (!readsOnWorker())
+        return false;
+    // The menu this object belongs to closes with the choice, and may be
+    // gone before the data is read.
+    setParent(nullptr);
+    QPointer<ClipMenuActions> self(this);
+    Dispatch::global([self, read = readClipDictOnWorker, rerun = std::move(rerun)] {
+        ClipDictionary data = read();
+        QString text = sourceTextOf(data);
+        Dispatch::mainAsync([self, data = std::move(data), text = std::move(text), rerun] {
+            if (!self)
+                return;
+            self->clipDict = data;
+            self->readClipDict = nullptr;
+            self->m_sourceText = text;
+            if (!self->clipAttr && !text.isEmpty()) {
+                self->clipAttr = text;
+                self->readClipAttr = nullptr;
+            }
+            rerun();
+            self->deleteLater();
+        });
+    });
+    return true;
 }
 
 bool ClipMenuActions::needs(const char* what, bool available) const
@@ -373,22 +409,24 @@ void ClipMenuActions::loadShareMenu(QMenu* menu)
         return;
     callShareOnceOnly = true;
     const bool image = isImageClip();
-    const QString text = image ? QString() : readClipText();
+    // A text of megabytes is not read to open the menu: it has text.
+    const bool later = !image && readsOnWorker();
+    const QString text = image || later ? QString() : readClipText();
     // A picture is not decoded to open the menu: that it has one is enough.
-    const bool hasContent = image ? hasPicture() : !text.isEmpty();
+    const bool hasContent = image ? hasPicture() : later || !text.isEmpty();
 
     QAction* email = addItem(menu, ActionTitle::email(), "emailClip");
     email->setEnabled(hasContent && m_services.temporaryFiles);
     connect(email, &QAction::triggered, this, &ClipMenuActions::emailClip);
     QAction* save = addItem(menu, ActionTitle::saveToFile(), "saveToFile");
-    save->setEnabled((image && hasPicture()) ||
+    save->setEnabled((image && hasPicture()) || later ||
                      !clipFileFormats({image ? clipDict.value_or(ClipDictionary())
                                              : dictionary().value_or(ClipDictionary()),
                                        text, image ? mainImage.value_or(QImage()) : QImage()})
                           .isEmpty());
     connect(save, &QAction::triggered, this, &ClipMenuActions::saveToFile);
     // The paste service takes texts, once it has been given a key.
-    if (!image && !text.isEmpty() && m_services.pasteService &&
+    if (!image && hasContent && m_services.pasteService &&
         m_services.pasteService->hasDeveloperKey())
         connect(addItem(menu, ActionTitle::Pastebin, "postToPasteService"), &QAction::triggered,
                 this, &ClipMenuActions::postToPasteService);
@@ -410,6 +448,8 @@ void ClipMenuActions::openWith(QAction* item)
 
 void ClipMenuActions::openClipWith(const ApplicationInfo& application, bool count)
 {
+    if (readsFirst([this, application, count] { openClipWith(application, count); }))
+        return;
     if (!m_services.temporaryFiles) {
         qWarning("Failed to open the clip: no folder for files handed to other programs");
         return;
@@ -457,6 +497,8 @@ void ClipMenuActions::defaultSettingsCheckBox()
 
 void ClipMenuActions::emailClip()
 {
+    if (readsFirst([this] { emailClip(); }))
+        return;
     if (!m_services.temporaryFiles)
         return;
     if (isImageClip())
@@ -467,6 +509,8 @@ void ClipMenuActions::emailClip()
 
 void ClipMenuActions::saveToFile()
 {
+    if (readsFirst([this] { saveToFile(); }))
+        return;
     const bool image = isImageClip();
     const ClipFileSource source{dictionary().value_or(ClipDictionary()),
                                 image ? QString() : readClipText(),
@@ -521,6 +565,8 @@ void ClipMenuActions::deleteClipInClipManager()
 
 void ClipMenuActions::pinClip()
 {
+    if (readsFirst([this] { pinClip(); }))
+        return;
     if (isImageClip()) {
         if (!needs("The pinned clip window", bool(m_services.windows.pinImage)))
             return;
@@ -532,6 +578,11 @@ void ClipMenuActions::pinClip()
         return;
     if (!needs("The pinned clip window", bool(m_services.windows.pinText)))
         return;
+    // A text too large to show at ease is pinned as its start.
+    if (!EditableText::fitsWhole(*clipAttr)) {
+        m_services.windows.pinText(AttributedText::plain(EditableText::shownStart(*clipAttr)));
+        return;
+    }
     // The text with the formatting of the clip's rich text when it reads.
     std::optional<AttributedText> formatted;
     if (const std::optional<ClipDictionary>& data = dictionary()) {
@@ -574,6 +625,8 @@ void ClipMenuActions::openSvg()
 
 void ClipMenuActions::postToPasteService()
 {
+    if (readsFirst([this] { postToPasteService(); }))
+        return;
     const QString text = readClipText();
     if (text.isEmpty()) {
         showAlert(m_services.alert, QStringLiteral("Error"),
@@ -609,6 +662,8 @@ void ClipMenuActions::moveToClipSet(QAction* item)
 
 void ClipMenuActions::runTextTransform(void (ClipboardTransforms::*transform)(const QString&))
 {
+    if (readsFirst([this, transform] { runTextTransform(transform); }))
+        return;
     const QString text = readClipText();
     if (text.isEmpty())
         return;
@@ -620,6 +675,8 @@ void ClipMenuActions::runTextTransform(void (ClipboardTransforms::*transform)(co
 
 void ClipMenuActions::pastePlainText()
 {
+    if (readsFirst([this] { pastePlainText(); }))
+        return;
     const QString text = readClipText();
     if (text.isEmpty())
         return;
@@ -631,14 +688,22 @@ void ClipMenuActions::pastePlainText()
 
 void ClipMenuActions::translate()
 {
+    if (readsFirst([this] { translate(); }))
+        return;
     if (!needs("Translation", bool(m_services.windows.translate)))
         return;
-    m_services.windows.translate(readClipText());
+    // The text goes into the window to be translated there: a text too
+    // large to show at ease goes as its start.
+    const QString text = readClipText();
+    m_services.windows.translate(EditableText::fitsWhole(text) ? text
+                                                               : EditableText::shownStart(text));
     incrementActionUsedCount();
 }
 
 void ClipMenuActions::startLineEndLine()
 {
+    if (readsFirst([this] { startLineEndLine(); }))
+        return;
     if (!needs("The start line/end line tool", bool(m_services.windows.startLineEndLine)))
         return;
     m_services.windows.startLineEndLine(readClipText());
@@ -647,6 +712,8 @@ void ClipMenuActions::startLineEndLine()
 
 void ClipMenuActions::replaceQuotes(QChar from, QChar to)
 {
+    if (readsFirst([this, from, to] { replaceQuotes(from, to); }))
+        return;
     const QString text = readClipText();
     if (text.isEmpty())
         return;
@@ -686,6 +753,8 @@ void ClipMenuActions::showAIWindow()
 
 void ClipMenuActions::saveToCloud()
 {
+    if (readsFirst([this] { saveToCloud(); }))
+        return;
     if (!needs("Links for clips", m_services.cloudLink != nullptr))
         return;
     ClipCloudLink::Content content;

@@ -55,6 +55,10 @@ public:
     std::function<QImage()> readMainImage;
     // The same for clipAttr.
     std::function<QString()> readClipAttr;
+    // Reads the clip's data on a worker thread, for a text of megabytes: an
+    // action on its text reads and decodes it there first and runs once it
+    // is read (the menu may be gone by then).
+    std::function<ClipDictionary()> readClipDictOnWorker;
     std::optional<QString> clipCategory;
     // For an SVG clip: where its SVG data is.
     QString svgURL;
@@ -75,6 +79,7 @@ public:
     // The clip's text: its plain text, else the characters of its rich
     // text; empty when it has neither.
     QString readClipText();
+    static QString sourceTextOf(const ClipDictionary& dictionary);
 
     // What the menu does when it opens (each at most once per built menu).
     void menuAboutToShow(QMenu* menu);
@@ -124,6 +129,13 @@ private:
     const std::optional<QString>& text();
     // Whether the clip has a picture, without decoding it.
     bool hasPicture() const;
+    // For a clip whose data is read on a worker (readClipDictOnWorker), not
+    // read yet: starts the read and runs `rerun` (the action again) once it
+    // is done, and true; this object then outlives its menu until it has.
+    // False when the data is at hand.
+    bool readsFirst(std::function<void()> rerun);
+    // The clip's data, read and not read yet on a worker.
+    bool readsOnWorker() const { return readClipDictOnWorker && !m_sourceText; }
     QAction* addItem(QMenu* menu, const QString& title, const char* name);
     void addTextSection(QMenu* menu);
     void addMoveToClipSet(QMenu* menu);
@@ -131,4 +143,6 @@ private:
     bool needs(const char* what, bool available) const;
 
     ClipMenuActionServices& m_services;
+    // The clip's text as readClipText() gives it, decoded on the worker.
+    std::optional<QString> m_sourceText;
 };

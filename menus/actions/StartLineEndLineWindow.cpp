@@ -2,6 +2,7 @@
 
 #include "clipboard/text/StartLineEndLine.h"
 #include "foundation/controls/WindowCloseKeys.h"
+#include "foundation/utilities/EditableText.h"
 #include "foundation/utilities/FocusReturn.h"
 
 #include <QButtonGroup>
@@ -9,6 +10,7 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -62,7 +64,13 @@ StartLineEndLineWindow::StartLineEndLineWindow(PasteText pasteText,
     connect(buttons->button(QDialogButtonBox::Cancel), &QPushButton::clicked, this,
             [this] { cancelPressed(); });
 
+    m_partNotice = new QLabel(this);
+    m_partNotice->setObjectName(QStringLiteral("PartNotice"));
+    m_partNotice->setWordWrap(true);
+    m_partNotice->hide();
+
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_partNotice);
     layout->addWidget(ClipTxt, 1);
     layout->addLayout(fields);
     layout->addLayout(modes);
@@ -86,7 +94,14 @@ void StartLineEndLineWindow::showWindow()
 void StartLineEndLineWindow::setClipText(const QString& text)
 {
     m_clipText = text;
-    ClipTxt->setPlainText(text);
+    // A text too large to edit at ease shows its start, read-only: the lines
+    // are then changed in the whole text.
+    const bool whole = EditableText::fitsWhole(text);
+    const QString shown = whole ? text : EditableText::shownStart(text);
+    ClipTxt->setPlainText(shown);
+    ClipTxt->setReadOnly(!whole);
+    m_partNotice->setText(whole ? QString() : EditableText::partNotice(shown.size()));
+    m_partNotice->setVisible(!whole);
     ClipTxt->document()->setModified(false);
 }
 

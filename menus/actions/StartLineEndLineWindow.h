@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
@@ -46,8 +47,11 @@ public:
     QLineEdit* endLineTextField = nullptr;
     QRadioButton* addRadioButton = nullptr;
     QRadioButton* deleteRadioButton = nullptr;
+    // The line over a text shown in part (hidden otherwise).
+    QLabel* partNotice() const { return m_partNotice; }
 
 private:
+    QLabel* m_partNotice = nullptr;
     // The text as the opener gave it. The text view keeps its own form of
     // line breaks (a carriage return with a line feed becomes one break), so
     // the given text is used for as long as the user has not edited it.

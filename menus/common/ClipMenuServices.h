@@ -33,6 +33,10 @@ struct ClipActionTarget {
     // Reads the clip's text; unset: clipAttr is the text (a text of
     // megabytes is not read to build the menu).
     std::function<QString()> readClipAttr;
+    // Reads the clip's data on a worker thread (ClipReadOnWorker): set for
+    // a text of megabytes, whose actions read and decode it there before
+    // they act; unset: they read it where they run.
+    std::function<ClipDictionary()> readClipDictOnWorker;
     QString clipSetName;
     QDateTime clipCreatedDate;
     QString clipCategory;

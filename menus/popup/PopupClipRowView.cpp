@@ -5,16 +5,21 @@
 #include "app/windows/GuiUpdateRequests.h"
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/common/AccessibleClipRow.h"
+#include "menus/common/ClipMenuServices.h"
+#include "menus/common/ClipReadOnWorker.h"
 #include "menus/common/WebURL.h"
 #include "menus/linkpreview/LinkPreviewCard.h"
 #include "menus/popup/PopupClipRow.h"
+#include "menus/popup/PopupClipRowContent.h"
 #include "menus/preview/PopupFrame.h"
 #include "menus/rows/TrayClipRowView.h"
 #include "menus/tray/SubMenu.h"
 #include "platform/applications/DesktopApplications.h"
 #include "platform/core/Alert.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Settings.h"
 #include "store/controller/ClipWriter.h"
 
 #include <QEnterEvent>
@@ -331,11 +336,35 @@ void PopupClipRowView::mousePressed(Qt::KeyboardModifiers modifiers)
         return;
     }
     if (pressed == Qt::ControlModifier) {
-        // The clip's whole text, not the shortened title.
-        const QString fullText = item->plainText();
-        const QString text = fullText.isEmpty() ? m_title : fullText;
-        if (!text.isEmpty() && hooks.pastePlainText)
-            hooks.pastePlainText(text);
+        // The clip's whole text, not the shortened title; a text of
+        // megabytes is read and decoded on a worker first.
+        auto paste = hooks.pastePlainText;
+        if (!paste)
+            return;
+        const QString title = m_title;
+        auto pasteText = [paste, title](const QString& fullText) {
+            const QString text = fullText.isEmpty() ? title : fullText;
+            if (!text.isEmpty())
+                paste(text);
+        };
+        if (item->content() && item->content()->textDropped && item->clipId > 0 &&
+            m_services->openReader) {
+            const bool showPassword =
+                m_services->settings.boolForKey(DefaultsKey::ShowPasswordClip);
+            ClipReadOnWorker::read<QString>(
+                m_services->openReader, item->clipId,
+                [showPassword](const std::optional<Clip>& stored) {
+                    if (!stored)
+                        return QString();
+                    return PopupClipRowContent::read(*stored, stored->clipDictionary(),
+                                                     showPassword)
+                        .plainText()
+                        .value_or(QString());
+                },
+                std::function<void(const QString&)>(pasteText));
+            return;
+        }
+        pasteText(item->plainText());
         return;
     }
     if (item->category && hooks.pasteClipFromMenu) {
@@ -367,9 +396,21 @@ void PopupClipRowView::rightMousePressed()
             const std::optional<Clip> stored = clips && id > 0 ? clips->clip(id) : std::nullopt;
             return stored ? stored->clipDictionary() : ClipDictionary();
         };
-    } else
+    }
+    const bool textDropped = m_item->content() && m_item->content()->textDropped;
+    if (!picture && textDropped) {
+        // A text of megabytes is not read to open the menu: the action that
+        // needs it reads it, on a worker.
+        target.readClipDict = [item = QPointer<PopupClipRow>(m_item)] {
+            return item ? item->clipDictionary() : ClipDictionary();
+        };
+        if (m_services && m_services->openReader && m_item->clipId > 0)
+            target.readClipDictOnWorker =
+                ClipReadOnWorker::dataReader(m_services->openReader, m_item->clipId);
+    } else if (!picture) {
         target.clipDict = m_item->clipDictionary();
-    if (m_item->content() && m_item->content()->textDropped) {
+    }
+    if (textDropped) {
         // A text of megabytes is read by the action that needs it.
         target.readClipAttr = [item = QPointer<PopupClipRow>(m_item)] {
             return item ? item->plainText() : QString();

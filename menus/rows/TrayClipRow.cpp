@@ -265,10 +265,14 @@ bool TrayClipRow::fillActionTarget()
         };
     } else if (m_content->textDropped) {
         // A text of megabytes is read again by the action that needs it:
-        // the menu of clip 0 is built at every rebuild.
+        // the menu of clip 0 is built at every rebuild. The actions read it
+        // on a worker.
         target.readClipAttr = [read = target.readClipDict, kept = target.clipDict] {
             return Clip::displayText(read ? read() : kept);
         };
+        if (readLater && m_services.openReader)
+            target.readClipDictOnWorker =
+                ClipReadOnWorker::dataReader(m_services.openReader, clip->id());
     } else {
         target.clipAttr = m_content->displayText;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "menus/common/ClipMenuServices.h"
+#include "menus/common/ClipReadOnWorker.h"
 #include "menus/common/TriggerTitle.h"
 #include "menus/rows/TrayClipRowContent.h"
 #include "store/model/Clip.h"
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QWidgetAction>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -95,6 +97,28 @@ public:
 
     // The text a Ctrl-click pastes: the clip's whole text.
     QString fullText() const;
+    // Hands what `make` works out of the whole text to `use`: at once, or,
+    // when the row does not keep the text (a text of megabytes), on the GUI
+    // thread once a worker has read the text and `make` has run there. `use`
+    // may run after the row is gone.
+    template <typename Result>
+    void withFullText(std::function<Result(const QString&)> make,
+                      std::function<void(const Result&)> use) const
+    {
+        if (!m_content || !m_content->textDropped || !clip || !clip->isStored() ||
+            !m_services.openReader) {
+            use(make(fullText()));
+            return;
+        }
+        ClipReadOnWorker::read<Result>(
+            m_services.openReader, clip->id(),
+            [make = std::move(make)](const std::optional<Clip>& stored) {
+                return make(stored
+                                ? TrayClipRowContent::wholeText(*stored, stored->clipDictionary())
+                                : QString());
+            },
+            std::move(use));
+    }
     // The text a row of this clip would compare with a filter (its
     // clipTitle), worked out without making the row.
     static QString filterText(const Clip& clip, const TrayClipRowContent& content,

@@ -229,22 +229,31 @@ void TrayClipRowView::handleClick(Qt::MouseButton button, Qt::KeyboardModifiers 
     ClipMenuHooks& hooks = m_services->hooks;
 
     if (pressed == Qt::ControlModifier) {
-        // The clip's whole text, as plain text, once the menu has gone.
-        const QString text = m_item ? m_item->fullText() : QString();
-        if (!text.isEmpty() && hooks.pastePlainText) {
+        // The clip's whole text, as plain text, once the menu has gone (and a
+        // text of megabytes has been read on a worker).
+        if (m_item && hooks.pastePlainText) {
             auto paste = hooks.pastePlainText;
-            Dispatch::mainAfter(kPlainPasteDelay, qApp, [paste, text] { paste(text); });
+            m_item->withFullText<QString>([](const QString& text) { return text; },
+                                          [paste](const QString& text) {
+                                              if (text.isEmpty())
+                                                  return;
+                                              Dispatch::mainAfter(kPlainPasteDelay, qApp,
+                                                                  [paste, text] { paste(text); });
+                                          });
         }
     } else if (pressed == Qt::AltModifier) {
         if (!clip->clipSetName().isNull() && clip->createdDate.isValid() && hooks.openClipInManager)
             hooks.openClipInManager(clip->clipSetName(), clip->createdDate);
     } else if (pressed == Qt::ShiftModifier) {
         // Only the clip's own link, and only a web one, is opened.
-        const QString text = m_item ? m_item->fullText().trimmed() : QString();
-        if (clip->category == ClipKind::URL || isWebURL(text)) {
-            const QUrl url = webURLFromText(text);
-            if (url.isValid())
-                m_services->desktopApps.openUrl(url);
+        if (m_item) {
+            DesktopApplications* desktop = &m_services->desktopApps;
+            m_item->withFullText<QUrl>(
+                [](const QString& text) { return webURLFromText(text.trimmed()); },
+                [desktop](const QUrl& url) {
+                    if (url.isValid())
+                        desktop->openUrl(url);
+                });
         }
     } else {
         const ClipDictionary dictionary =

@@ -95,6 +95,14 @@ bool Clip::awaitsThumbnail() const
            m_archiveSize > kLargeArchive;
 }
 
+bool Clip::readsTextLater() const
+{
+    if (m_id <= 0 || !m_hasArchive || m_archive || m_archiveSize <= kLargeArchive || hasThumbnail())
+        return false;
+    return category != ClipKind::Image && category != ClipKind::Pdf && category != ClipKind::Svg &&
+           category != ClipKind::CSV;
+}
+
 QStringList Clip::fileClipboardTypes()
 {
     return typeList({ClipboardType::FileURL});

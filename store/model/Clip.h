@@ -102,6 +102,13 @@ public:
     // Whether the archived data dictionary is in memory already (read once,
     // or the clip was made with it): reading it costs nothing.
     bool holdsDataInMemory() const { return m_archive.has_value(); }
+    // Whether the clip is a text too large to read where it is listed: a
+    // stored clip of a kind shown as text (not a picture, PDF, SVG or CSV
+    // file) without a thumbnail, whose data is over kLargeArchive and not in
+    // memory. Reading and decoding a text of a hundred megabytes takes
+    // seconds; what lists it shows the start of its stored text (clipText)
+    // and reads the rest on a worker, or when an action needs it.
+    bool readsTextLater() const;
 
     // The fixed pasteboard-type lists of every clip.
     static QStringList fileClipboardTypes();

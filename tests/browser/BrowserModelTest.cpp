@@ -1,6 +1,7 @@
 #include "browser/model/BrowserModel.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "menus/records/ClipThumbnails.h"
 
 #include "StoreTestFixture.h"
 
@@ -136,6 +137,35 @@ TEST_F(BrowserModelTest, ContentIsReadOnlyForTheSetsShown)
     // Out of range: nothing.
     model.loadContent(99);
     model.loadContent(-1);
+}
+
+// The box of a text stored over a megabyte shows the start of its stored
+// text, its data left in the store: the boxes of three 100 MB texts read and
+// decoded them when the browser opened (24 s) and held 1.2 GB while it was
+// open. A paste or an action reads the data then.
+TEST_F(BrowserModelTest, ATextOverAMegabyteShowsItsStoredStartWithoutItsData)
+{
+    store->setThumbnailMaker(&ClipThumbnails::make);
+    const QString text = QStringLiteral("The start ") + QString(3 * 1000 * 1000, QLatin1Char('x'));
+    ClipData copy = textCopy(text);
+    copy.clipText = text.left(2001);
+    capture(copy);
+    store->addNewClip(QStringLiteral("History"), textDictionary(QStringLiteral("small")),
+                      QStringLiteral("small"));
+    BrowserModel model(store.get(), *settings);
+    model.loadClipSets();
+    model.loadContent(0);
+    const BrowserClipSet& history = model.clipSetList.at(0);
+    ASSERT_EQ(history.clipList.size(), 2);
+    const BrowserClip& large = history.clipList.at(1);
+    EXPECT_EQ(large.clipTitle, text.left(2001));
+    EXPECT_FALSE(large.clipDict);
+    EXPECT_FALSE(large.clipAttr);
+    EXPECT_FALSE(large.source.holdsDataInMemory());
+    EXPECT_EQ(large.dictionary(), textDictionary(text));
+    EXPECT_FALSE(large.source.holdsDataInMemory());
+    EXPECT_EQ(history.clipList.at(0).clipTitle, QStringLiteral("small"));
+    EXPECT_TRUE(history.clipList.at(0).clipDict);
 }
 
 } // namespace

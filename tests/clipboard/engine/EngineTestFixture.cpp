@@ -1,5 +1,7 @@
 #include "tests/clipboard/engine/EngineTestFixture.h"
 
+#include "store/persistence/ClipStoreReader.h"
+
 #include "Tools.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
@@ -58,8 +60,10 @@ void EngineTestFixture::TearDown()
 
 void EngineTestFixture::createEngine()
 {
-    const ClipboardServices services{systemClipboard, *settings, keys,        &hotKeys, *store,
-                                     *store,          *store,    environment, *alert};
+    ClipboardServices services{systemClipboard, *settings, keys,        &hotKeys, *store,
+                               *store,          *store,    environment, *alert};
+    // The system clip of megabytes is read on a worker, as in the program.
+    services.openReader = [this] { return stack->openReader(); };
     clipboard = std::make_unique<Clipboard>(services);
     clipboard->setShell(&shell);
 }

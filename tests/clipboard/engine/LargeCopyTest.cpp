@@ -5,6 +5,7 @@
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/clipboard/ClipboardContent.h"
 #include "store/persistence/StoreConnection.h"
 
@@ -223,6 +224,41 @@ TEST_F(LargeCopy, ALargeTextIsReadOffTheGuiThread)
     EXPECT_EQ(clip.category, ClipKind::Text);
     EXPECT_EQ(clip.clipText, QString::fromLatin1(text.left(2001)));
     EXPECT_EQ(clip.clipDictionary().value(QString(ClipboardType::String)), text);
+}
+
+// A paste of the whole text of a clip of megabytes (Ctrl+click on its row),
+// with that clip the system clip: the paste counts the characters it pasted,
+// and puts the system clip back once the paste was fetched. Both read or
+// counted the text on the GUI thread, which took seconds at 100 MB: the
+// characters are counted on a worker, and the system clip's data is read
+// there.
+TEST_F(LargeCopy, APasteOfMegabytesCountsAndRestoresOffTheGuiThread)
+{
+    const QString text = QStringLiteral("start ") + QString(30 * 1000 * 1000, QLatin1Char('t'));
+    createEngine();
+    clipboard->startWatching();
+    guiRan.release(10);
+    systemClipboard.simulateCopyText(text);
+    ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }, 60000));
+    systemClipboard.clearWrites();
+    // The processor time the GUI thread takes to encode the text once.
+    const qint64 onceStart = GuiStallMeter::threadCpuNs();
+    ASSERT_EQ(text.toUtf8().size(), text.size());
+    const double onceMs = double(GuiStallMeter::threadCpuNs() - onceStart) / 1e6;
+
+    GuiStallMeter meter;
+    meter.start();
+    clipboard->pastePlainText(text);
+    ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }, 10000));
+    systemClipboard.simulateFetch();
+    ASSERT_TRUE(waitFor([&] { return systemClipboard.writes().size() == 2; }, 60000));
+    ASSERT_TRUE(waitFor(
+        [&] { return settings->integerForKey(StatsKey::ClipPastedCharsCount) != 0; }, 60000));
+    meter.stop();
+    EXPECT_LT(meter.longestBusyMs(), std::max(onceMs * 3, 150.0))
+        << "encoding the text once took the GUI thread " << onceMs << " ms";
+    EXPECT_EQ(settings->integerForKey(StatsKey::ClipPastedCharsCount), text.size());
+    EXPECT_EQ(writtenTexts().last(), text);
 }
 
 } // namespace

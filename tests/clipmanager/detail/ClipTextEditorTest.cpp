@@ -1,10 +1,13 @@
 // The clip text editor: its shortcut rule, what an update keeps, tokens,
-// which changes count as the user's, spelling, and the dark style.
+// which changes count as the user's, spelling, the dark style, and the start
+// of a text too large to edit shown read-only.
 
 #include "clipmanager/editor/ClipTextEditor.h"
 #include "clipmanager/editor/EditorShortcuts.h"
 #include "clipmanager/editor/FormattingBar.h"
 #include "clipmanager/editor/SpellHighlighter.h"
+
+#include <QLabel>
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -268,6 +271,42 @@ TEST_F(ClipTextEditorTest, TheBackgroundFollowsTheStyle)
     // A new editor starts in the light style.
     ClipTextEditor fresh;
     EXPECT_EQ(fresh.textView()->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+// The start of a text too large to edit shows under a line that says so and
+// takes no typing, no formatting and no token; a whole text after it is
+// edited again. The host's own read-only switch outlives both.
+TEST_F(ClipTextEditorTest, AStartShownInPartIsReadOnlyUnderItsLine)
+{
+    const QString start(100 * 1000, QLatin1Char('s'));
+    editor.setTextPart(start);
+    EXPECT_TRUE(editor.showsPart());
+    EXPECT_EQ(view()->toPlainText(), start);
+    EXPECT_TRUE(view()->isReadOnly());
+    EXPECT_FALSE(editor.formattingBar()->isEnabled());
+    ASSERT_TRUE(editor.partNotice());
+    EXPECT_TRUE(editor.partNotice()->isVisible());
+    EXPECT_EQ(editor.partNotice()->text(),
+              QStringLiteral(
+                  "This clip is too large to edit here: the first 100,000 characters are shown."));
+    view()->setFocus();
+    QTest::keyClicks(view(), QStringLiteral("typed"));
+    QTest::keyClick(view(), Qt::Key_B, Qt::ControlModifier);
+    editor.insertToken(QStringLiteral("%yyyy"));
+    EXPECT_EQ(view()->toPlainText(), start);
+    EXPECT_FALSE(editor.isEdited());
+    EXPECT_EQ(editor.text().string(), start);
+
+    editor.setText(AttributedText::plain(QStringLiteral("whole")));
+    EXPECT_FALSE(editor.showsPart());
+    EXPECT_FALSE(view()->isReadOnly());
+    EXPECT_TRUE(editor.formattingBar()->isEnabled());
+    EXPECT_FALSE(editor.partNotice()->isVisible());
+
+    editor.setReadOnly(true);
+    editor.setTextPart(QStringLiteral("start"));
+    editor.setText(AttributedText::plain(QStringLiteral("whole")));
+    EXPECT_TRUE(view()->isReadOnly());
 }
 
 } // namespace

@@ -332,4 +332,32 @@ TEST_F(ClipManagerModelTest, ThumbnailsArriveAfterTheRecords)
     EXPECT_EQ(container->at(0).clipList.first().thumbImage.size(), QSize(36, 36));
 }
 
+// A text stored over a megabyte is listed by the start of its stored text,
+// its data left in the store: each record of it decoded the whole text and
+// kept it with the data (400 MB for 100 MB of text, read on the GUI thread
+// when the window opened). The data is read when an action needs it.
+TEST_F(ClipManagerModelTest, ATextOverAMegabyteIsListedByItsStoredStartWithoutItsData)
+{
+    const QString text = QStringLiteral("The start ") + QString(3 * 1000 * 1000, QLatin1Char('x'));
+    const ClipDictionary data{{QString(ClipboardType::String), text.toUtf8()}};
+    addText(QStringLiteral("History"), QStringLiteral("small"), 1);
+    const Clip large = addCapturedCopy(QStringLiteral("History"), data, 2);
+    const auto container = makeContainer();
+    const ManagerClipSet& history = container->at(0);
+    ASSERT_EQ(history.clipList.size(), 2);
+    const ManagerClip& record = history.clipList.first();
+    EXPECT_EQ(record.storeId, large.id());
+    EXPECT_EQ(record.clipTitle, text.left(2001));
+    EXPECT_FALSE(record.clipDict);
+    EXPECT_FALSE(record.clipAttr);
+    EXPECT_EQ(record.clipSize, large.archiveSize());
+    // Its row shows its text, not a picture.
+    EXPECT_FALSE(record.showsPicture());
+    EXPECT_FALSE(history.allClips.first().holdsDataInMemory());
+    EXPECT_EQ(record.dictionary(), data);
+    // A small text is listed as before.
+    EXPECT_TRUE(history.clipList.at(1).clipDict);
+    EXPECT_EQ(history.clipList.at(1).clipAttr->string(), QStringLiteral("small"));
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "store/model/ClipArchive.h"
 #include "store/model/ClipHash.h"
 #include "store/persistence/ClipRows.h"
+#include "store/persistence/ClipStoreReader.h"
 #include "store/persistence/StoreConnection.h"
 
 #include <QCoreApplication>
@@ -62,6 +63,9 @@ void ClipManagerFixture::SetUp()
         *settings, guiUpdates, *store, *store, *store, *store, *store, *alert});
     services->appearance = &appearance;
     services->desktopApps = &desktopApps;
+    // Texts too large for the GUI thread are read on a worker, as in the
+    // program.
+    services->openReader = [this] { return stack->openReader(); };
     services->applicationName = [this](const QString& name) {
         return applicationNames.displayName(name);
     };
@@ -122,6 +126,23 @@ Clip ClipManagerFixture::addClip(const QString& setName,
                                  const std::optional<ClipDictionary>& dictionary, int minute,
                                  const QString& category)
 {
+    const QString text = dictionary
+                             ? QString::fromUtf8(dictionary->value(QString(ClipboardType::String)))
+                             : QString();
+    return storeClip(setName, dictionary, minute, category, text);
+}
+
+Clip ClipManagerFixture::addCapturedCopy(const QString& setName, const ClipDictionary& dictionary,
+                                         int minute)
+{
+    const QString text = QString::fromUtf8(dictionary.value(QString(ClipboardType::String)));
+    return storeClip(setName, dictionary, minute, QStringLiteral("Text"), text.left(2001));
+}
+
+Clip ClipManagerFixture::storeClip(const QString& setName,
+                                   const std::optional<ClipDictionary>& dictionary, int minute,
+                                   const QString& category, const QString& clipText)
+{
     Clip clip;
     clip.category = category;
     clip.createdDate = at(minute);
@@ -130,7 +151,7 @@ Clip ClipManagerFixture::addClip(const QString& setName,
     clip.appName = QStringLiteral("org.gnome.TextEditor");
     if (dictionary) {
         clip.hashKey = ClipHash::clipboardHash(*dictionary);
-        clip.clipText = QString::fromUtf8(dictionary->value(QString(ClipboardType::String)));
+        clip.clipText = clipText;
     }
     QString error;
     const QByteArray archive = dictionary ? ClipArchive::archive(*dictionary) : QByteArray();

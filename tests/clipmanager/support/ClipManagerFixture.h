@@ -50,6 +50,9 @@ protected:
     Clip addClip(const QString& setName, const std::optional<ClipDictionary>& dictionary,
                  int minute, const QString& category = QStringLiteral("Text"));
     Clip addText(const QString& setName, const QString& text, int minute);
+    // A copy as a capture stores it: its stored text (Clip::clipText) is
+    // the first 2001 characters of its plain text.
+    Clip addCapturedCopy(const QString& setName, const ClipDictionary& dictionary, int minute);
     Clip addRawArchive(const QString& setName, const QByteArray& archive, int minute);
     // A clip set created `minute` minutes after the fixed instant.
     ClipSet addSet(const QString& name, int minute);
@@ -70,6 +73,8 @@ protected:
     static void settle();
 
     QStringList printed() const { return console->lines(); }
+    Clip storeClip(const QString& setName, const std::optional<ClipDictionary>& dictionary,
+                   int minute, const QString& category, const QString& clipText);
 
     QTemporaryDir folder;
     FakeAppearance appearance;

@@ -210,6 +210,40 @@ TEST_F(ClipEditors, ResetAndTheClipsThatCannotBeEdited)
     EXPECT_EQ(clipsOf(QStringLiteral("History")).front().clipDictionary(), broken);
 }
 
+// A text too large to edit at ease (beyond the editor's bounds, or beyond
+// the bytes the editors read at all) shows its start read-only, under the
+// editor's line that says so; Save writes nothing, whatever the view holds.
+// Before, the text was laid out whole on the GUI thread (seconds for 3 MB on
+// one line), or nothing showed.
+TEST_F(ClipEditors, ATextTooLargeToEditShowsItsStartAndIsNeverWrittenBack)
+{
+    struct Case {
+        const char* name;
+        QByteArray text;
+    };
+    QByteArray lines;
+    while (lines.size() <= ClipTextWriteBack::kMaxEditableBytes)
+        lines += QByteArray(76, 'l') + '\n';
+    const QList<Case> cases{{"3 MB on one line", QByteArray(3 * 1000 * 1000, 'o')},
+                            {"over the bytes read", lines}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClipDictionary dictionary;
+        dictionary.insert(kString, c.text);
+        ClipEditor editor(*store);
+        editor.clip = fileClip(dictionary, QString::fromLatin1(c.text.left(2001)));
+        editor.showWindow();
+        EXPECT_EQ(editor.editedText(), QString::fromLatin1(c.text.left(100 * 1000)));
+        EXPECT_TRUE(editor.textView()->textView()->isReadOnly());
+        EXPECT_TRUE(editor.textView()->partNotice()->isVisible());
+        type(editor, QStringLiteral("typed"));
+        editor.saveBtnTapped();
+        EXPECT_EQ(clipsOf(QStringLiteral("History")).front().clipDictionary(), dictionary);
+        EXPECT_EQ(editor.problemLabel()->text(),
+                  QStringLiteral("This clip is too large to edit here."));
+    }
+}
+
 TEST_F(ClipEditors, TheOCREditorFilesOneClipThenUpdatesIt)
 {
     store->addClip(textCopy(QStringLiteral("older")));

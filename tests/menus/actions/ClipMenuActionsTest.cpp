@@ -1,6 +1,7 @@
 #include "ActionMenuFixture.h"
 
 #include "TestSession.h"
+#include "Tools.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
@@ -10,6 +11,9 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -352,4 +356,48 @@ TEST_F(ClipMenuActionsTest, TheClipOfARowFillsTheMenu)
     EXPECT_FALSE(actions->clipSetName);
     EXPECT_FALSE(actions->mainImage);
     EXPECT_EQ(actions->readClipText(), QStringLiteral("plain"));
+}
+
+// The actions of a text of megabytes read it on a worker: opening the menu
+// (its "Share To" fill) reads nothing of it, and an action runs once the
+// text is read there, also when its menu is gone by then. Both read and
+// decoded the text on the GUI thread.
+TEST_F(ClipMenuActionsTest, ATextOfMegabytesIsReadOnAWorkerByTheActionThatNeedsIt)
+{
+    menu = std::make_unique<QMenu>();
+    auto* actions = new ClipMenuActions(*services, menu.get());
+    QThread* gui = QThread::currentThread();
+    std::atomic<int> readHere{0};
+    std::atomic<int> readOnWorker{0};
+    ClipActionTarget target;
+    target.clipCategory = QStringLiteral("Text");
+    target.readClipDict = [&readHere] {
+        ++readHere;
+        return textDictionary(QStringLiteral("read here"));
+    };
+    target.readClipAttr = [&readHere] {
+        ++readHere;
+        return QStringLiteral("read here");
+    };
+    target.readClipDictOnWorker = [&readOnWorker, gui] {
+        if (QThread::currentThread() != gui)
+            ++readOnWorker;
+        return textDictionary(QStringLiteral("megabytes of text"));
+    };
+    actions->setClip(target);
+    actions->buildActionMenu(menu.get());
+    open(menu.get());
+    QMenu* share = submenu(menu.get(), ActionTitle::ShareTo);
+    ASSERT_TRUE(share);
+    ASSERT_TRUE(item(share, ActionTitle::saveToFile()));
+    EXPECT_TRUE(item(share, ActionTitle::saveToFile())->isEnabled());
+    EXPECT_EQ(readHere, 0);
+    EXPECT_EQ(readOnWorker, 0);
+
+    item(menu.get(), QStringLiteral("UPPERCASE"))->trigger();
+    menu.reset();
+    ASSERT_TRUE(waitFor([&] { return clipboardText() == QStringLiteral("MEGABYTES OF TEXT"); }));
+    EXPECT_EQ(readOnWorker, 1);
+    EXPECT_EQ(readHere, 0);
+    EXPECT_EQ(actionCount(), 1);
 }

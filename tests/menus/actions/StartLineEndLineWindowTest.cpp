@@ -1,5 +1,6 @@
 #include "menus/actions/StartLineEndLineWindow.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -100,6 +101,32 @@ TEST(StartLineEndLineWindow, NothingHappensWithoutTextsModeOrEngine)
 
     w.controller.cancelPressed();
     EXPECT_FALSE(w.controller.isVisible());
+}
+
+// A text too large to edit at ease shows its start, read-only, under a line
+// that says so; the lines are changed in the whole text.
+TEST(StartLineEndLineWindow, ALargeTextShowsItsStartAndIsWorkedOnWhole)
+{
+    Window w;
+    w.controller.showWindow();
+    QString text;
+    for (int line = 0; line < 20 * 1000; ++line)
+        text += QString(60, QLatin1Char('w')) + QLatin1Char('\n');
+    w.controller.setClipText(text);
+    EXPECT_EQ(w.controller.ClipTxt->toPlainText(), text.left(100 * 1000));
+    EXPECT_TRUE(w.controller.ClipTxt->isReadOnly());
+    ASSERT_TRUE(w.controller.partNotice());
+    EXPECT_TRUE(w.controller.partNotice()->isVisible());
+    w.controller.startLineTextField->setText(QStringLiteral("> "));
+    w.controller.okPressed();
+    ASSERT_EQ(w.pasted.size(), 1);
+    EXPECT_EQ(w.pasted.first().count(QStringLiteral("> ")), 20 * 1000);
+
+    // A text that fits is edited in the window again.
+    w.controller.showWindow();
+    w.controller.setClipText(QStringLiteral("short"));
+    EXPECT_FALSE(w.controller.ClipTxt->isReadOnly());
+    EXPECT_FALSE(w.controller.partNotice()->isVisible());
 }
 
 } // namespace

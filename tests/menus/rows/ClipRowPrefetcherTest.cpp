@@ -1,3 +1,4 @@
+#include "GuiStallMeter.h"
 #include "StoreTestFixture.h"
 #include "Tools.h"
 #include "tests/app/support/StoreGuiUpdates.h"
@@ -7,10 +8,13 @@
 #include "menus/records/ClipThumbnails.h"
 #include "menus/rows/ClipRowPrefetcher.h"
 #include "menus/rows/TrayClipRow.h"
+#include "menus/rows/TrayClipRowView.h"
 #include "menus/tray/TrayClipMenuRows.h"
 #include "store/persistence/ClipStoreReader.h"
 
 #include <QMenu>
+#include <QTest>
+#include <QThreadPool>
 
 namespace {
 
@@ -208,6 +212,59 @@ TEST_F(RowPrefetch, ARowOfMegabytesOfTextIsReadOnAWorkerAndKeepsNoWholeText)
     ASSERT_TRUE(next);
     EXPECT_EQ(next->clipTitle, shown);
     EXPECT_EQ(next->fullText(), text);
+}
+
+// Ctrl+click and Shift+click on the row of a text of megabytes want its
+// whole text: it is read and decoded on a worker, and the GUI thread goes on
+// meanwhile. It decoded the text there, twice, before.
+TEST_F(RowPrefetch, TheClicksThatWantTheWholeTextOfMegabytesReadItOnAWorker)
+{
+    store->setThumbnailMaker(&ClipThumbnails::make);
+    const QString text = QStringLiteral("The start ") +
+                         QString(30 * 1000 * 1000, QLatin1Char('x')) + QStringLiteral(" the end.");
+    const QByteArray utf8 = text.toUtf8();
+    ClipData copy = textCopy(text);
+    copy.clipText = text.left(2001);
+    store->addPreparedClip(copy, store->copySource(), store->copyPreparer()(copy));
+    const Clip clip = clipsOf(QStringLiteral("History")).front();
+    // The processor time the GUI thread takes to decode the text once.
+    const qint64 onceStart = GuiStallMeter::threadCpuNs();
+    ASSERT_EQ(QString::fromUtf8(utf8).size(), text.size());
+    const double onceMs = double(GuiStallMeter::threadCpuNs() - onceStart) / 1e6;
+
+    ClipMenuServices services{*settings, guiUpdates, desktopApps, *alert};
+    services.clips = store.get();
+    services.store = store.get();
+    services.openReader = [this] { return stack->openReader(); };
+    QString pasted;
+    services.hooks.pastePlainText = [&pasted](const QString& whole) { pasted = whole; };
+    TrayClipMenuRows rows(services);
+    QMenu menu;
+    auto* row = qobject_cast<TrayClipRow*>(rows.makeRow(clip, 0, QColor(Qt::transparent), &menu));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(waitFor([&] { return !row->content()->provisional; }, 20000));
+
+    GuiStallMeter meter;
+    meter.start();
+    row->view()->handleClick(Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return !pasted.isEmpty(); }, 60000));
+    meter.stop();
+    EXPECT_EQ(pasted, text);
+    EXPECT_LT(meter.longestBusyMs(), std::max(onceMs / 2, 40.0))
+        << "decoding the text once took the GUI thread " << onceMs << " ms";
+
+    // Not a link: nothing opens.
+    auto* again = qobject_cast<TrayClipRow*>(rows.makeRow(clip, 0, QColor(Qt::transparent), &menu));
+    ASSERT_TRUE(again);
+    desktopApps.clearRequests();
+    meter.start();
+    again->view()->handleClick(Qt::LeftButton, Qt::ShiftModifier);
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(100);
+    meter.stop();
+    EXPECT_TRUE(desktopApps.requests().isEmpty());
+    EXPECT_LT(meter.longestBusyMs(), std::max(onceMs / 2, 40.0))
+        << "decoding the text once took the GUI thread " << onceMs << " ms";
 }
 
 } // namespace
