@@ -28,6 +28,9 @@ namespace {
 // takes tens of seconds after a window opens.
 constexpr int kSpeechMs = 60000;
 
+// The History menu's filter field, by its name.
+const QString kFilterField = QStringLiteral("Type to find clip or emoji");
+
 // The place of the first utterance that holds `words` (or begins with them,
 // with `beginning`); -1 when none does.
 qsizetype utteranceOf(const QStringList& heard, const QString& words, bool beginning = false)
@@ -54,6 +57,20 @@ protected:
             return;
         QString error;
         ASSERT_TRUE(reader.start(&error)) << error.toStdString();
+    }
+
+    // A returning user with the tray's History menu on Super+H, and two
+    // clips in History.
+    static void prepareHistoryMenuOnSuperH()
+    {
+        QVariantMap settings = returningUser();
+        settings.insert(QString(HotKeyID::TessarineOpenMenuLocKey),
+                        KeyCombo::make(4, CarbonControlKey)->archived());
+        writeSettings(settings);
+        changeProgramStore([](ClipStore& store) {
+            for (const char* text : {"harbour lantern", "copper meadow"})
+                store.addClip(textCopy(QString::fromLatin1(text), QStringLiteral("History")));
+        });
     }
 
     // Presses the key in the program's session.
@@ -150,14 +167,7 @@ TEST_F(ScreenReaderMenusAcceptanceTest, TheClipSetMenusAreSaidByNameAndTheirHead
 TEST_F(ScreenReaderMenusAcceptanceTest,
        TheTrayMenuIsSaidByNameAndReturnWithNothingChosenKeepsTheFilter)
 {
-    QVariantMap settings = returningUser();
-    settings.insert(QString(HotKeyID::TessarineOpenMenuLocKey),
-                    KeyCombo::make(4, CarbonControlKey)->archived());
-    writeSettings(settings);
-    changeProgramStore([](ClipStore& store) {
-        for (const char* text : {"harbour lantern", "copper meadow"})
-            store.addClip(textCopy(QString::fromLatin1(text), QStringLiteral("History")));
-    });
+    prepareHistoryMenuOnSuperH();
     TessarineProcess app;
     launch(app);
     AccessibleWidgets widgets(app);
@@ -292,5 +302,50 @@ TEST_F(ScreenReaderMenusAcceptanceTest, TheGeneralPanesSectionsAreSaidByTheTabTh
     const QList<QStringList> right = keyBlocks(widgets.walk({QStringLiteral("Right")}));
     EXPECT_EQ(lastFocus(right.value(0)).toStdString(), "page tab | Clip Browser")
         << right.value(0).join(u'\n').toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
+// With the clip manager in front, the History menu opened by its hot key is
+// the only window Orca hears of until it closes: right after the menu and
+// its filter field, Orca said "Clip Manager frame." (the clip manager told
+// the bus it was active as the menu took the keyboard), and the user took
+// the next keys for the clip manager's. The first Down is said as the
+// menu's first item; once the menu has closed, the clip manager is said
+// again.
+TEST_F(ScreenReaderMenusAcceptanceTest, AMenuOverTheClipManagerIsTheOnlyWindowSaidUntilItCloses)
+{
+    prepareHistoryMenuOnSuperH();
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    ASSERT_TRUE(openClipManager(app).has_value());
+    const QString manager = QStringLiteral("Clip Manager frame");
+    const QStringList front = reader.heardUntil(manager, kSpeechMs);
+    ASSERT_GE(utteranceOf(front, manager), 0) << "Orca said: " << front.join(u'|').toStdString();
+
+    press("super+h");
+    ASSERT_TRUE(waitFor([&] { return !widgets.menus().isEmpty(); }, 15000));
+    QStringList heard = reader.heardUntil(kFilterField, kSpeechMs);
+    // What Orca says of the first Down comes after all the opening made it
+    // say.
+    const QList<QStringList> down = keyBlocks(widgets.walk({QStringLiteral("Down")}));
+    EXPECT_EQ(lastFocus(down.value(0)).toStdString(), "menu item | Tessarine")
+        << down.value(0).join(u'\n').toStdString();
+    heard << reader.heardUntil(QStringLiteral("Tessarine collapsed"), kSpeechMs);
+    const qsizetype menuSaid = utteranceOf(heard, QStringLiteral("Tessarine popup menu"), true);
+    ASSERT_GE(menuSaid, 0) << "Orca said: " << heard.join(u'|').toStdString();
+    const QStringList whileOpen = heard.mid(menuSaid);
+    EXPECT_GE(utteranceOf(whileOpen, kFilterField), 0)
+        << "Orca said: " << heard.join(u'|').toStdString();
+    EXPECT_GE(utteranceOf(whileOpen, QStringLiteral("Tessarine collapsed")), 0)
+        << "Orca said: " << heard.join(u'|').toStdString();
+    EXPECT_LT(utteranceOf(whileOpen, QStringLiteral("Clip Manager")), 0)
+        << "Orca said: " << heard.join(u'|').toStdString();
+
+    press("Escape");
+    EXPECT_TRUE(waitFor([&] { return widgets.menus().isEmpty(); }, 5000));
+    const QStringList closed = reader.heardUntil(QStringLiteral("Clip Manager"), kSpeechMs);
+    EXPECT_GE(utteranceOf(closed, QStringLiteral("Clip Manager")), 0)
+        << "Orca said: " << closed.join(u'|').toStdString();
     EXPECT_TRUE(app.terminate());
 }
