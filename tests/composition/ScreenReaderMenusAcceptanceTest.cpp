@@ -349,3 +349,33 @@ TEST_F(ScreenReaderMenusAcceptanceTest, AMenuOverTheClipManagerIsTheOnlyWindowSa
         << "Orca said: " << closed.join(u'|').toStdString();
     EXPECT_TRUE(app.terminate());
 }
+
+// Every opening of the History menu says its filter field after the menu's
+// name, with another program in front: once the menu had closed with the
+// keyboard in its field (Escape), the next opening said only "Tessarine
+// popup menu.".
+TEST_F(ScreenReaderMenusAcceptanceTest, EveryOpeningOfTheHistoryMenuSaysItsFilterField)
+{
+    prepareHistoryMenuOnSuperH();
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    const std::unique_ptr<GtkEntry> entry = GtkEntry::heardByScreenReader();
+    ASSERT_TRUE(entry->waitUntilReady());
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        reader.newlySpoken();
+        press("super+h");
+        ASSERT_TRUE(waitFor([&] { return !widgets.menus().isEmpty(); }, 15000));
+        const QStringList heard = reader.heardUntil(kFilterField, kSpeechMs);
+        const qsizetype menuSaid = utteranceOf(heard, QStringLiteral("Tessarine popup menu"), true);
+        EXPECT_GE(menuSaid, 0) << "Orca said: " << heard.join(u'|').toStdString();
+        EXPECT_GT(utteranceOf(heard, kFilterField), menuSaid)
+            << "Orca said: " << heard.join(u'|').toStdString();
+        press("Escape");
+        ASSERT_TRUE(waitFor([&] { return widgets.menus().isEmpty(); }, 5000));
+        // As a user waits to hear the entry back in front.
+        reader.heardUntil(QStringLiteral("tessarine-entry"), kSpeechMs);
+    }
+    EXPECT_TRUE(app.terminate());
+}
