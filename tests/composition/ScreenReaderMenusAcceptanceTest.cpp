@@ -379,3 +379,30 @@ TEST_F(ScreenReaderMenusAcceptanceTest, EveryOpeningOfTheHistoryMenuSaysItsFilte
     }
     EXPECT_TRUE(app.terminate());
 }
+
+// Tab into the clip manager's clip search says the field alone: Orca said
+// "layered pane" before it, the toolkit making the stack that holds the
+// clip list a layered pane.
+TEST_F(ScreenReaderMenusAcceptanceTest, TabIntoTheClipSearchSaysTheFieldAlone)
+{
+    writeSettings(returningUser());
+    changeProgramStore([](ClipStore& store) {
+        storeSet(store, QStringLiteral("Recipes"), {QStringLiteral("copper meadow")});
+    });
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    ASSERT_TRUE(openClipManager(app).has_value());
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("Recipes*")));
+    // From the last button of the clip sets' side.
+    ASSERT_TRUE(focusButton(widgets, QStringLiteral("Delete Clip Set")));
+    const QList<QStringList> tab = keyBlocks(widgets.walk({QStringLiteral("Tab")}));
+    EXPECT_EQ(lastFocus(tab.value(0)).toStdString(), "text | Search clips")
+        << tab.value(0).join(u'\n').toStdString();
+    const QStringList heard = reader.heardUntil(QStringLiteral("Search clips"), kSpeechMs);
+    EXPECT_GE(utteranceOf(heard, QStringLiteral("Search clips text")), 0)
+        << "Orca said: " << heard.join(u'|').toStdString();
+    EXPECT_LT(utteranceOf(heard, QStringLiteral("layered pane")), 0)
+        << "Orca said: " << heard.join(u'|').toStdString();
+    EXPECT_TRUE(app.terminate());
+}
