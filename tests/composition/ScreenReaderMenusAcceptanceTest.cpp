@@ -406,3 +406,47 @@ TEST_F(ScreenReaderMenusAcceptanceTest, TabIntoTheClipSearchSaysTheFieldAlone)
         << "Orca said: " << heard.join(u'|').toStdString();
     EXPECT_TRUE(app.terminate());
 }
+
+// A key the clip editor's Size box refuses, with the size chosen there,
+// changes nothing, and Orca says nothing of a deletion: it said "Selection
+// deleted." while the box still held 40.
+TEST_F(ScreenReaderMenusAcceptanceTest, AKeyTheSizeBoxRefusesIsNotSaidToDelete)
+{
+    writeSettings(returningUser());
+    changeProgramStore([](ClipStore& store) {
+        storeSet(store, QStringLiteral("Recipes"), {QStringLiteral("copper meadow")});
+    });
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    ASSERT_TRUE(openClipManager(app).has_value());
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("Recipes*")));
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("copper meadow")));
+    ASSERT_TRUE(widgets.act(QStringLiteral("combo box"), QStringLiteral("Size"),
+                            QStringLiteral("SetFocus")));
+    const QStringList focused = reader.heardUntil(QStringLiteral("Size combo box"), kSpeechMs);
+    ASSERT_GE(utteranceOf(focused, QStringLiteral("Size combo box")), 0)
+        << "Orca said: " << focused.join(u'|').toStdString();
+    const auto shown = [&] {
+        return widgets
+            .run({QStringLiteral("text"), QStringLiteral("combo box"), QStringLiteral("Size")})
+            .out.trimmed();
+    };
+    pressKeys({"ctrl+a", "4", "0"});
+    ASSERT_TRUE(waitFor([&] { return shown() == QLatin1String("40"); }, 5000))
+        << shown().toStdString();
+    press("ctrl+a");
+    const QStringList chosen = reader.heardUntil(QStringLiteral("selected"), kSpeechMs);
+    ASSERT_GE(utteranceOf(chosen, QStringLiteral("selected")), 0)
+        << "Orca said: " << chosen.join(u'|').toStdString();
+
+    // The letter, then End, which Orca says as the choice let go.
+    pressKeys({"a", "End"});
+    const QStringList heard = reader.heardUntil(QStringLiteral("unselected"), kSpeechMs);
+    EXPECT_GE(utteranceOf(heard, QStringLiteral("unselected")), 0)
+        << "Orca said: " << heard.join(u'|').toStdString();
+    EXPECT_LT(utteranceOf(heard, QStringLiteral("deleted")), 0)
+        << "Orca said: " << heard.join(u'|').toStdString();
+    EXPECT_EQ(shown().toStdString(), "40");
+    EXPECT_TRUE(app.terminate());
+}
