@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
@@ -11,7 +12,7 @@ namespace {
 
 MenuHoldsKeyboard* g_filter = nullptr;
 
-// A window of our widgets: a focus change of its own tells the bus of its
+// A window of our widgets: the loss of its focus tells the bus of its
 // activity and does nothing else (its widgets hear of it from the
 // application).
 bool isWidgetsWindow(const QWindow* window)
@@ -22,10 +23,12 @@ bool isWidgetsWindow(const QWindow* window)
     });
 }
 
-// Whether the window's focus change, now, is kept from the bus.
+// Whether the window's loss of the focus, now, is kept from the bus: the
+// focus has gone to a pop-up of ours.
 bool keepsQuiet(const QWindow* window)
 {
-    return window->type() != Qt::Popup && QApplication::activePopupWidget() &&
+    const QWindow* focus = QGuiApplication::focusWindow();
+    return focus && focus->type() == Qt::Popup && window->type() != Qt::Popup &&
            isWidgetsWindow(window);
 }
 
@@ -44,8 +47,7 @@ void MenuHoldsKeyboard::install()
 
 bool MenuHoldsKeyboard::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) ||
-        !watched->isWindowType())
+    if (event->type() != QEvent::FocusOut || !watched->isWindowType())
         return false;
     return keepsQuiet(static_cast<QWindow*>(watched));
 }

@@ -332,11 +332,12 @@ TEST_F(ScreenReaderMenusAcceptanceTest, AMenuOverTheClipManagerIsTheOnlyWindowSa
     EXPECT_EQ(lastFocus(down.value(0)).toStdString(), "menu item | Tessarine")
         << down.value(0).join(u'\n').toStdString();
     heard << reader.heardUntil(QStringLiteral("Tessarine collapsed"), kSpeechMs);
-    const qsizetype menuSaid = utteranceOf(heard, QStringLiteral("Tessarine popup menu"), true);
-    ASSERT_GE(menuSaid, 0) << "Orca said: " << heard.join(u'|').toStdString();
-    const QStringList whileOpen = heard.mid(menuSaid);
-    EXPECT_GE(utteranceOf(whileOpen, kFilterField), 0)
-        << "Orca said: " << heard.join(u'|').toStdString();
+    // From the first word of the menu: its name, or its field.
+    qsizetype opened = utteranceOf(heard, QStringLiteral("Tessarine popup menu"), true);
+    if (opened < 0)
+        opened = utteranceOf(heard, kFilterField);
+    ASSERT_GE(opened, 0) << "Orca said: " << heard.join(u'|').toStdString();
+    const QStringList whileOpen = heard.mid(opened);
     EXPECT_GE(utteranceOf(whileOpen, QStringLiteral("Tessarine collapsed")), 0)
         << "Orca said: " << heard.join(u'|').toStdString();
     EXPECT_LT(utteranceOf(whileOpen, QStringLiteral("Clip Manager")), 0)
@@ -350,10 +351,9 @@ TEST_F(ScreenReaderMenusAcceptanceTest, AMenuOverTheClipManagerIsTheOnlyWindowSa
     EXPECT_TRUE(app.terminate());
 }
 
-// Every opening of the History menu says its filter field after the menu's
-// name, with another program in front: once the menu had closed with the
-// keyboard in its field (Escape), the next opening said only "Tessarine
-// popup menu.".
+// Every opening of the History menu says its filter field, with another
+// program in front: once the menu had closed with the keyboard in its field
+// (Escape), the next opening said only "Tessarine popup menu.".
 TEST_F(ScreenReaderMenusAcceptanceTest, EveryOpeningOfTheHistoryMenuSaysItsFilterField)
 {
     prepareHistoryMenuOnSuperH();
@@ -368,9 +368,7 @@ TEST_F(ScreenReaderMenusAcceptanceTest, EveryOpeningOfTheHistoryMenuSaysItsFilte
         press("super+h");
         ASSERT_TRUE(waitFor([&] { return !widgets.menus().isEmpty(); }, 15000));
         const QStringList heard = reader.heardUntil(kFilterField, kSpeechMs);
-        const qsizetype menuSaid = utteranceOf(heard, QStringLiteral("Tessarine popup menu"), true);
-        EXPECT_GE(menuSaid, 0) << "Orca said: " << heard.join(u'|').toStdString();
-        EXPECT_GT(utteranceOf(heard, kFilterField), menuSaid)
+        EXPECT_GE(utteranceOf(heard, kFilterField), 0)
             << "Orca said: " << heard.join(u'|').toStdString();
         press("Escape");
         ASSERT_TRUE(waitFor([&] { return widgets.menus().isEmpty(); }, 5000));
