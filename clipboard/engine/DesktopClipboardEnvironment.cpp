@@ -4,10 +4,10 @@
 #include "foundation/utilities/MainQueue.h"
 #include "foundation/utilities/PasteSounds.h"
 #include "foundation/utilities/TemporaryFiles.h"
+#include "platform/core/UserEnvironment.h"
 #include "platform/media/Sound.h"
 
 #include <QCursor>
-#include <QProcess>
 #include <QScreen>
 
 DesktopClipboardEnvironment::DesktopClipboardEnvironment(const DesktopApplications& desktopApps,
@@ -58,7 +58,7 @@ std::optional<QRect> DesktopClipboardEnvironment::screenWithMouse(QPoint* mouse)
 
 bool DesktopClipboardEnvironment::openFile(const QString& path)
 {
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
+    return UserEnvironment::startDetached(QStringLiteral("xdg-open"), {path});
 }
 
 QString DesktopClipboardEnvironment::writeTemporaryTextFile(const QString& text)

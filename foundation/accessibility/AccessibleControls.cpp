@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -78,6 +79,12 @@ QAccessibleInterface* controlInterface(const QString& className, QObject* object
     // knows as "unknown": it is the separator between the two sides.
     if (auto* divider = qobject_cast<QSplitterHandle*>(object))
         return new QAccessibleWidget(divider, QAccessible::Separator);
+    // A stack of pages only holds the page that shows, as a plain widget
+    // holds its parts: the toolkit makes it a "layered pane", which a screen
+    // reader says on the way into anything in it ("layered pane Search
+    // clips text").
+    if (auto* stack = qobject_cast<QStackedWidget*>(object))
+        return new QAccessibleWidget(stack, QAccessible::Client);
     // Asked once the widget's own classes gave no interface: a widget
     // nothing else describes.
     if (auto* plain = qobject_cast<QWidget*>(object);

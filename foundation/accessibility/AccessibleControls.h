@@ -6,7 +6,8 @@
 // accessible interfaces (AccessibleToggleButton, AccessibleComboBox,
 // AccessibleCheckList, AccessibleShownRows, AccessibleNotice), tab bars
 // theirs (AccessibleTabBar), split views' dividers the role of a separator,
-// and windows made of plain widgets the role of a frame (a dialog's, for a
-// dialog). Called once, after the QApplication is made; nothing is made
-// until the accessibility bridge asks.
+// stacks of pages and plain widgets the role of a filler, and windows made
+// of plain widgets the role of a frame (a dialog's, for a dialog). Called
+// once, after the QApplication is made; nothing is made until the
+// accessibility bridge asks.
 void installAccessibleControls();

@@ -2,6 +2,7 @@
 
 #include "foundation/accessibility/AccessibleLineEdit.h"
 #include "foundation/accessibility/FocusFirst.h"
+#include "foundation/accessibility/RefusedKeyFilter.h"
 
 #include <QLineEdit>
 
@@ -22,4 +23,5 @@ void installAccessibleFields()
 {
     QAccessible::installFactory(fieldInterface);
     FocusFirst::install();
+    RefusedKeyFilter::install();
 }

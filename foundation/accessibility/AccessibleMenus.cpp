@@ -3,6 +3,7 @@
 #include "foundation/accessibility/AccessibleApplication.h"
 #include "foundation/accessibility/AccessibleMenu.h"
 #include "foundation/accessibility/AccessibleMenuItem.h"
+#include "foundation/accessibility/MenuHoldsKeyboard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,4 +29,5 @@ QAccessibleInterface* menuInterface(const QString&, QObject* object)
 void installAccessibleMenus()
 {
     QAccessible::installFactory(menuInterface);
+    MenuHoldsKeyboard::install();
 }

@@ -1,8 +1,7 @@
 #include "menus/share/EmailShare.h"
 
 #include "foundation/utilities/TemporaryFiles.h"
-
-#include <QProcess>
+#include "platform/core/UserEnvironment.h"
 
 bool shareByEmail(const QString& text, const QImage& image, TemporaryFiles& files)
 {
@@ -23,7 +22,7 @@ bool shareByEmail(const QString& text, const QImage& image, TemporaryFiles& file
     } else {
         arguments << QStringLiteral("--body") << text;
     }
-    if (!QProcess::startDetached(QStringLiteral("xdg-email"), arguments)) {
+    if (!UserEnvironment::startDetached(QStringLiteral("xdg-email"), arguments)) {
         qWarning("Cannot start xdg-email: no mail program can be asked");
         return false;
     }

@@ -6,6 +6,7 @@
 #include "menus/rows/TrayClipRow.h"
 #include "menus/tray/TrayClipMenu.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -120,6 +121,21 @@ void FilterMenuItemView::takeFocus()
         m_queryField->setFocus(Qt::PopupFocusReason);
 }
 
+void FilterMenuItemView::sayFieldHasKeyboard()
+{
+    if (!window() || !isVisible())
+        return;
+    m_queryField->setFocus(Qt::PopupFocusReason);
+    // A menu that closed while no window of ours was active left the
+    // keyboard with its hidden field, and giving it to the field again told
+    // the bus nothing: the next opening said only the menu's name.
+    if (m_queryField->hasFocus() && !m_focusTold) {
+        m_focusTold = true;
+        QAccessibleEvent focus(m_queryField, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
 void FilterMenuItemView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -127,15 +143,19 @@ void FilterMenuItemView::showEvent(QShowEvent* event)
     // cost for the first menu shown, not for every menu made.
     enableNamedClearButton(m_queryField);
     m_gaveUpFocus = false;
+    m_focusTold = false;
     QPointer<FilterMenuItemView> guard(this);
     QTimer::singleShot(0, this, [guard] {
-        if (guard && guard->window() && guard->isVisible())
-            guard->m_queryField->setFocus(Qt::PopupFocusReason);
+        if (guard)
+            guard->sayFieldHasKeyboard();
     });
 }
 
 bool FilterMenuItemView::eventFilter(QObject* watched, QEvent* event)
 {
+    // The toolkit tells the bus of the field's focus as it takes it.
+    if (watched == m_queryField && event->type() == QEvent::FocusIn)
+        m_focusTold = true;
     if (watched == m_queryField && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         // Keys for the menu while the field is empty (it has no text to move

@@ -56,6 +56,9 @@ protected:
 
 private:
     void filterTextChanged(const QString& text);
+    // Gives the field the keyboard as the menu opens, and has the bus hear
+    // it once for this opening.
+    void sayFieldHasKeyboard();
     // The clip rows the menu shows for the query; -1 when the menu or the
     // query has gone.
     int matchingClips();
@@ -66,6 +69,8 @@ private:
     QPointer<TrayClipMenu> m_clipSetPopupMenu;
     bool m_menuLookedUp = false;
     bool m_gaveUpFocus = false;
+    // Whether the bus has heard of the field's focus since the menu opened.
+    bool m_focusTold = false;
     QString m_filtered;
     QSize m_frameSize;
 };

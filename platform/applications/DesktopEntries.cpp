@@ -1,5 +1,7 @@
 #include "platform/applications/DesktopEntries.h"
 
+#include "platform/core/UserEnvironment.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -254,8 +256,18 @@ bool DesktopEntries::launch(const ApplicationInfo& application, const QStringLis
     GList* files = nullptr;
     for (const QString& path : paths)
         files = g_list_append(files, g_file_new_for_path(path.toUtf8().constData()));
+    // The application starts in the user's environment, not in the
+    // variables the program set for itself.
+    GObjectPointer<GAppLaunchContext> context(g_app_launch_context_new());
+    for (const UserEnvironment::OwnVariable& own : UserEnvironment::ownVariables()) {
+        if (own.userValue)
+            g_app_launch_context_setenv(context.get(), own.name.constData(),
+                                        own.userValue->constData());
+        else
+            g_app_launch_context_unsetenv(context.get(), own.name.constData());
+    }
     GError* error = nullptr;
-    const bool started = g_app_info_launch(G_APP_INFO(info.get()), files, nullptr, &error);
+    const bool started = g_app_info_launch(G_APP_INFO(info.get()), files, context.get(), &error);
     g_list_free_full(files, g_object_unref);
     if (!started) {
         qWarning("Failed to start %s: %s", qPrintable(application.appId),

@@ -1,6 +1,7 @@
 #include "platform/applications/X11DesktopApplications.h"
 
 #include "platform/applications/DesktopEntries.h"
+#include "platform/core/UserEnvironment.h"
 #include "platform/x11/DesktopPanels.h"
 #include "platform/x11/XcbConnection.h"
 #include "platform/x11/XcbReply.h"
@@ -11,7 +12,6 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QIcon>
-#include <QProcess>
 #include <QRectF>
 #include <QScreen>
 #include <QSet>
@@ -309,8 +309,8 @@ bool X11DesktopApplications::openUrl(const QUrl& url)
                  qPrintable(url.toString(QUrl::RemoveUserInfo)));
         return false;
     }
-    if (!QProcess::startDetached(QStringLiteral("xdg-open"),
-                                 {QString::fromUtf8(url.toEncoded())})) {
+    if (!UserEnvironment::startDetached(QStringLiteral("xdg-open"),
+                                        {QString::fromUtf8(url.toEncoded())})) {
         qWarning("Failed to open %s: xdg-open could not be started",
                  url.toEncoded(QUrl::RemoveUserInfo).constData());
         return false;
@@ -325,7 +325,7 @@ bool X11DesktopApplications::openFile(const QString& path)
         qWarning("Not opening \"%s\": no such file", qPrintable(path));
         return false;
     }
-    if (!QProcess::startDetached(QStringLiteral("xdg-open"), {absolute})) {
+    if (!UserEnvironment::startDetached(QStringLiteral("xdg-open"), {absolute})) {
         qWarning("Failed to open %s: xdg-open could not be started", qPrintable(absolute));
         return false;
     }
@@ -341,7 +341,7 @@ bool X11DesktopApplications::openFileWithApplication(const QString& path,
         return DesktopEntries::launch(application, {absolute});
     const QFileInfo program(application.url);
     if (program.isFile() && program.isExecutable())
-        return QProcess::startDetached(program.absoluteFilePath(), {absolute});
+        return UserEnvironment::startDetached(program.absoluteFilePath(), {absolute});
     qWarning("Failed to open %s: no program for \"%s\"", qPrintable(absolute),
              qPrintable(application.name));
     return false;

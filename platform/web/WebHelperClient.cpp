@@ -1,5 +1,6 @@
 #include "platform/web/WebHelperClient.h"
 
+#include "platform/core/UserEnvironment.h"
 #include "platform/web/HostedWebPage.h"
 #include "platform/web/PeerProcess.h"
 #include "platform/web/UnavailablePageWindow.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -224,6 +226,12 @@ bool WebHelperClient::startProcess()
     m_stopping = false;
     m_endProblem.clear();
     process->setProcessChannelMode(QProcess::ForwardedChannels);
+    // The helper starts in the user's environment, on the display platform
+    // we run on: it shows its pages inside our windows.
+    QProcessEnvironment environment = UserEnvironment::environment();
+    if (!QGuiApplication::platformName().isEmpty())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QGuiApplication::platformName());
+    process->setProcessEnvironment(environment);
     process->setStandardInputFile(QProcess::nullDevice());
     // Queued: a program that can't be started may say so inside start().
     connect(

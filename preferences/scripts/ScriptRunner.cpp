@@ -1,6 +1,7 @@
 #include "preferences/scripts/ScriptRunner.h"
 
 #include "foundation/utilities/TemporaryFiles.h"
+#include "platform/core/UserEnvironment.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -108,6 +109,7 @@ bool ScriptRunner::run(const QString& source, const QString& type, const QString
     m_process->setProgram(m_interpreter);
     m_process->setArguments({m_path, input});
     m_process->setInputChannelMode(QProcess::ManagedInputChannel);
+    m_process->setProcessEnvironment(UserEnvironment::environment());
     // A group of its own, so that stopping the script ends its children.
     m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
     connect(m_process, &QProcess::readyReadStandardOutput, this, &ScriptRunner::readOutput);

@@ -230,8 +230,14 @@ void ScriptToolsPane::showEditorForSelection()
     if (const ScriptFolderPtr folder = m_model->folderAt(index)) {
         m_scriptEditor->hide();
         m_folderEditor->show();
-        m_folderName->setText(folder->name);
+        // Its whole name chosen, as a clip set's name field has it: what is
+        // typed replaces it. Shown again (the tree's selection and select()
+        // both show it), the name is left as it stands: set again, a screen
+        // reader heard it deleted.
+        if (m_folderName->text() != folder->name)
+            m_folderName->setText(folder->name);
         m_folderName->setFocus();
+        m_folderName->selectAll();
         selectTitle(m_folderType, folder->type);
         return;
     }

@@ -238,8 +238,9 @@ TEST_F(PreferencesKeyboardAcceptanceTest, TabReachesARadioGroupOnItsTickedButton
 
 // In Script Tools, a new folder's name field has the keyboard, and a screen
 // reader says so, not that the tree's new row has it (the keys renamed the
-// folder while it said the tree); the buttons that show a sign are named
-// by what they do.
+// folder while it said the tree); the name is chosen there, so that what is
+// typed replaces it (it was added to: "Folder1x"); the buttons that show a
+// sign are named by what they do.
 TEST_F(PreferencesKeyboardAcceptanceTest, ScriptToolsSayWhereTheKeysGo)
 {
     writeSettings(returningUser());
@@ -260,7 +261,7 @@ TEST_F(PreferencesKeyboardAcceptanceTest, ScriptToolsSayWhereTheKeysGo)
         widgets
             .run({QStringLiteral("text"), QStringLiteral("text"), QStringLiteral("Folder name:")})
             .out.toStdString(),
-        "Folder1x\n");
+        "x\n");
     for (const char* name : {"Help", "Delete"})
         EXPECT_FALSE(
             widgets.describe(QStringLiteral("push button"), QString::fromLatin1(name)).isEmpty())

@@ -127,7 +127,7 @@ TEST_F(ScreenReaderAcceptanceTest, FieldsAreHeardByNameRoleAndWholeText)
     }
 
     // A new folder of Script Tools: its name field, filled in, takes the
-    // keyboard.
+    // keyboard with the name chosen.
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     ASSERT_TRUE(openPreferencesByKeyboard(app, widgets));
     ASSERT_TRUE(widgets.click(QStringLiteral("page tab"), QStringLiteral("Script Tools")));
@@ -135,8 +135,9 @@ TEST_F(ScreenReaderAcceptanceTest, FieldsAreHeardByNameRoleAndWholeText)
     ASSERT_TRUE(widgets.act(QStringLiteral("push button"), QStringLiteral("+ Folder"),
                             QStringLiteral("Press")));
     QStringList heard;
-    EXPECT_TRUE(reader.waitToSay({QStringLiteral("Folder name: text."), QStringLiteral("Folder1.")},
-                                 before, kHeardWithinMs, &heard))
+    EXPECT_TRUE(reader.waitToSay(
+        {QStringLiteral("Folder name: text."), QStringLiteral("Folder1 selected.")}, before,
+        kHeardWithinMs, &heard))
         << heard.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(app.terminate());
 }

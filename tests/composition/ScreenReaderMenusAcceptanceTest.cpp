@@ -28,6 +28,9 @@ namespace {
 // takes tens of seconds after a window opens.
 constexpr int kSpeechMs = 60000;
 
+// The History menu's filter field, by its name.
+const QString kFilterField = QStringLiteral("Type to find clip or emoji");
+
 // The place of the first utterance that holds `words` (or begins with them,
 // with `beginning`); -1 when none does.
 qsizetype utteranceOf(const QStringList& heard, const QString& words, bool beginning = false)
@@ -54,6 +57,20 @@ protected:
             return;
         QString error;
         ASSERT_TRUE(reader.start(&error)) << error.toStdString();
+    }
+
+    // A returning user with the tray's History menu on Super+H, and two
+    // clips in History.
+    static void prepareHistoryMenuOnSuperH()
+    {
+        QVariantMap settings = returningUser();
+        settings.insert(QString(HotKeyID::TessarineOpenMenuLocKey),
+                        KeyCombo::make(4, CarbonControlKey)->archived());
+        writeSettings(settings);
+        changeProgramStore([](ClipStore& store) {
+            for (const char* text : {"harbour lantern", "copper meadow"})
+                store.addClip(textCopy(QString::fromLatin1(text), QStringLiteral("History")));
+        });
     }
 
     // Presses the key in the program's session.
@@ -150,14 +167,7 @@ TEST_F(ScreenReaderMenusAcceptanceTest, TheClipSetMenusAreSaidByNameAndTheirHead
 TEST_F(ScreenReaderMenusAcceptanceTest,
        TheTrayMenuIsSaidByNameAndReturnWithNothingChosenKeepsTheFilter)
 {
-    QVariantMap settings = returningUser();
-    settings.insert(QString(HotKeyID::TessarineOpenMenuLocKey),
-                    KeyCombo::make(4, CarbonControlKey)->archived());
-    writeSettings(settings);
-    changeProgramStore([](ClipStore& store) {
-        for (const char* text : {"harbour lantern", "copper meadow"})
-            store.addClip(textCopy(QString::fromLatin1(text), QStringLiteral("History")));
-    });
+    prepareHistoryMenuOnSuperH();
     TessarineProcess app;
     launch(app);
     AccessibleWidgets widgets(app);
@@ -292,5 +302,149 @@ TEST_F(ScreenReaderMenusAcceptanceTest, TheGeneralPanesSectionsAreSaidByTheTabTh
     const QList<QStringList> right = keyBlocks(widgets.walk({QStringLiteral("Right")}));
     EXPECT_EQ(lastFocus(right.value(0)).toStdString(), "page tab | Clip Browser")
         << right.value(0).join(u'\n').toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
+// With the clip manager in front, the History menu opened by its hot key is
+// the only window Orca hears of until it closes: right after the menu and
+// its filter field, Orca said "Clip Manager frame." (the clip manager told
+// the bus it was active as the menu took the keyboard), and the user took
+// the next keys for the clip manager's. The first Down is said as the
+// menu's first item; once the menu has closed, the clip manager is said
+// again.
+TEST_F(ScreenReaderMenusAcceptanceTest, AMenuOverTheClipManagerIsTheOnlyWindowSaidUntilItCloses)
+{
+    prepareHistoryMenuOnSuperH();
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    ASSERT_TRUE(openClipManager(app).has_value());
+    const QString manager = QStringLiteral("Clip Manager frame");
+    const QStringList front = reader.heardUntil(manager, kSpeechMs);
+    ASSERT_GE(utteranceOf(front, manager), 0) << "Orca said: " << front.join(u'|').toStdString();
+
+    press("super+h");
+    ASSERT_TRUE(waitFor([&] { return !widgets.menus().isEmpty(); }, 15000));
+    QStringList heard = reader.heardUntil(kFilterField, kSpeechMs);
+    // What Orca says of the first Down comes after all the opening made it
+    // say.
+    const QList<QStringList> down = keyBlocks(widgets.walk({QStringLiteral("Down")}));
+    EXPECT_EQ(lastFocus(down.value(0)).toStdString(), "menu item | Tessarine")
+        << down.value(0).join(u'\n').toStdString();
+    heard << reader.heardUntil(QStringLiteral("Tessarine collapsed"), kSpeechMs);
+    // From the first word of the menu: its name, or its field.
+    qsizetype opened = utteranceOf(heard, QStringLiteral("Tessarine popup menu"), true);
+    if (opened < 0)
+        opened = utteranceOf(heard, kFilterField);
+    ASSERT_GE(opened, 0) << "Orca said: " << heard.join(u'|').toStdString();
+    const QStringList whileOpen = heard.mid(opened);
+    EXPECT_GE(utteranceOf(whileOpen, QStringLiteral("Tessarine collapsed")), 0)
+        << "Orca said: " << heard.join(u'|').toStdString();
+    EXPECT_LT(utteranceOf(whileOpen, QStringLiteral("Clip Manager")), 0)
+        << "Orca said: " << heard.join(u'|').toStdString();
+
+    press("Escape");
+    EXPECT_TRUE(waitFor([&] { return widgets.menus().isEmpty(); }, 5000));
+    const QStringList closed = reader.heardUntil(QStringLiteral("Clip Manager"), kSpeechMs);
+    EXPECT_GE(utteranceOf(closed, QStringLiteral("Clip Manager")), 0)
+        << "Orca said: " << closed.join(u'|').toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
+// Every opening of the History menu says its filter field, with another
+// program in front: once the menu had closed with the keyboard in its field
+// (Escape), the next opening said only "Tessarine popup menu.".
+TEST_F(ScreenReaderMenusAcceptanceTest, EveryOpeningOfTheHistoryMenuSaysItsFilterField)
+{
+    prepareHistoryMenuOnSuperH();
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    const std::unique_ptr<GtkEntry> entry = GtkEntry::heardByScreenReader();
+    ASSERT_TRUE(entry->waitUntilReady());
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        reader.newlySpoken();
+        press("super+h");
+        ASSERT_TRUE(waitFor([&] { return !widgets.menus().isEmpty(); }, 15000));
+        const QStringList heard = reader.heardUntil(kFilterField, kSpeechMs);
+        EXPECT_GE(utteranceOf(heard, kFilterField), 0)
+            << "Orca said: " << heard.join(u'|').toStdString();
+        press("Escape");
+        ASSERT_TRUE(waitFor([&] { return widgets.menus().isEmpty(); }, 5000));
+        // As a user waits to hear the entry back in front.
+        reader.heardUntil(QStringLiteral("tessarine-entry"), kSpeechMs);
+    }
+    EXPECT_TRUE(app.terminate());
+}
+
+// Tab into the clip manager's clip search says the field alone: Orca said
+// "layered pane" before it, the toolkit making the stack that holds the
+// clip list a layered pane.
+TEST_F(ScreenReaderMenusAcceptanceTest, TabIntoTheClipSearchSaysTheFieldAlone)
+{
+    writeSettings(returningUser());
+    changeProgramStore([](ClipStore& store) {
+        storeSet(store, QStringLiteral("Recipes"), {QStringLiteral("copper meadow")});
+    });
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    ASSERT_TRUE(openClipManager(app).has_value());
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("Recipes*")));
+    // From the last button of the clip sets' side.
+    ASSERT_TRUE(focusButton(widgets, QStringLiteral("Delete Clip Set")));
+    const QList<QStringList> tab = keyBlocks(widgets.walk({QStringLiteral("Tab")}));
+    EXPECT_EQ(lastFocus(tab.value(0)).toStdString(), "text | Search clips")
+        << tab.value(0).join(u'\n').toStdString();
+    const QStringList heard = reader.heardUntil(QStringLiteral("Search clips"), kSpeechMs);
+    EXPECT_GE(utteranceOf(heard, QStringLiteral("Search clips text")), 0)
+        << "Orca said: " << heard.join(u'|').toStdString();
+    EXPECT_LT(utteranceOf(heard, QStringLiteral("layered pane")), 0)
+        << "Orca said: " << heard.join(u'|').toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
+// A key the clip editor's Size box refuses, with the size chosen there,
+// changes nothing, and Orca says nothing of a deletion: it said "Selection
+// deleted." while the box still held 40.
+TEST_F(ScreenReaderMenusAcceptanceTest, AKeyTheSizeBoxRefusesIsNotSaidToDelete)
+{
+    writeSettings(returningUser());
+    changeProgramStore([](ClipStore& store) {
+        storeSet(store, QStringLiteral("Recipes"), {QStringLiteral("copper meadow")});
+    });
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    ASSERT_TRUE(openClipManager(app).has_value());
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("Recipes*")));
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("copper meadow")));
+    ASSERT_TRUE(widgets.act(QStringLiteral("combo box"), QStringLiteral("Size"),
+                            QStringLiteral("SetFocus")));
+    const QStringList focused = reader.heardUntil(QStringLiteral("Size combo box"), kSpeechMs);
+    ASSERT_GE(utteranceOf(focused, QStringLiteral("Size combo box")), 0)
+        << "Orca said: " << focused.join(u'|').toStdString();
+    const auto shown = [&] {
+        return widgets
+            .run({QStringLiteral("text"), QStringLiteral("combo box"), QStringLiteral("Size")})
+            .out.trimmed();
+    };
+    pressKeys({"ctrl+a", "4", "0"});
+    ASSERT_TRUE(waitFor([&] { return shown() == QLatin1String("40"); }, 5000))
+        << shown().toStdString();
+    press("ctrl+a");
+    const QStringList chosen = reader.heardUntil(QStringLiteral("selected"), kSpeechMs);
+    ASSERT_GE(utteranceOf(chosen, QStringLiteral("selected")), 0)
+        << "Orca said: " << chosen.join(u'|').toStdString();
+
+    // The letter, then End, which Orca says as the choice let go.
+    pressKeys({"a", "End"});
+    const QStringList heard = reader.heardUntil(QStringLiteral("unselected"), kSpeechMs);
+    EXPECT_GE(utteranceOf(heard, QStringLiteral("unselected")), 0)
+        << "Orca said: " << heard.join(u'|').toStdString();
+    EXPECT_LT(utteranceOf(heard, QStringLiteral("deleted")), 0)
+        << "Orca said: " << heard.join(u'|').toStdString();
+    EXPECT_EQ(shown().toStdString(), "40");
     EXPECT_TRUE(app.terminate());
 }

@@ -21,7 +21,9 @@
 #include "platform/keyboard/KeyCombo.h"
 #include "store/controller/ClipStore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,51 @@ TEST_F(ShellAcceptanceTest, TheFirstRunWritesTheDefaultsAndOpensTheManual)
     launch(again);
     EXPECT_TRUE(again.terminate());
     EXPECT_TRUE(TestSession::instance().openedRequests().isEmpty());
+}
+
+// The programs the program starts get the environment the user started it
+// in: the variables it sets for its own toolkit (the X11 platform, the
+// accessibility bridge joined from the start) were passed on to every one,
+// the browser opened through xdg-open on the first run among them.
+TEST_F(ShellAcceptanceTest, TheProgramsItStartsGetTheUsersEnvironment)
+{
+    // An xdg-open ahead of the session's, which writes its environment down.
+    const QString folder = TestSession::instance().root() + QStringLiteral("/opener-with-env");
+    const QString written = folder + QStringLiteral("/environment");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile opener(folder + QStringLiteral("/xdg-open"));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nenv > \"$0.tmp\" && mv \"$0.tmp\" \"" + written.toUtf8() + "\"\n");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // The user's environment: no platform chosen, no accessibility switch,
+    // a variable of the user's own.
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("PATH", folder.toUtf8() + ':' + path);
+    qunsetenv("QT_QPA_PLATFORM");
+    qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    qputenv("TESSARINE_TEST_USERS_OWN", "kept");
+    TessarineProcess app;
+    launch(app);
+    qputenv("PATH", path);
+    qputenv("QT_QPA_PLATFORM", platform);
+    qunsetenv("TESSARINE_TEST_USERS_OWN");
+
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(written); }, 20000))
+        << "the first run opened no page";
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList environment = QString::fromUtf8(file.readAll()).split(u'\n');
+    EXPECT_TRUE(environment.contains(QStringLiteral("TESSARINE_TEST_USERS_OWN=kept")));
+    EXPECT_EQ(environment
+                  .filter(QRegularExpression(
+                      QStringLiteral("^QT_(QPA_PLATFORM|LINUX_ACCESSIBILITY_ALWAYS_ON)=")))
+                  .join(u' ')
+                  .toStdString(),
+              "");
+    EXPECT_TRUE(app.terminate());
 }
 
 // A settings file prepared before the first start, as the README's line

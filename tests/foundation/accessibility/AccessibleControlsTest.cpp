@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -225,6 +226,33 @@ TEST_F(AccessibleControlsTest, PlainWindowsAreFrames)
     EXPECT_EQ(of(&tool)->role(), QAccessible::Window);
     EXPECT_EQ(of(&dialog)->role(), QAccessible::Dialog);
     EXPECT_EQ(of(inside)->role(), QAccessible::Client);
+}
+
+// A stack of pages is a filler that holds its pages, as a plain widget holds
+// its parts, and nothing on the way up from a field in it is a layered pane:
+// the toolkit made the stack one, and a screen reader said "layered pane" on
+// the way into the clip manager's clip search.
+TEST_F(AccessibleControlsTest, AStackOfPagesIsAFiller)
+{
+    QWidget window(nullptr, Qt::Window);
+    auto* column = new QVBoxLayout(&window);
+    auto* stack = new QStackedWidget;
+    column->addWidget(stack);
+    auto* page = new QWidget;
+    auto* field = new QLineEdit(page);
+    stack->addWidget(new QWidget);
+    stack->addWidget(page);
+    stack->setCurrentWidget(page);
+    EXPECT_EQ(of(stack)->role(), QAccessible::Client);
+    EXPECT_EQ(of(stack)->childCount(), 2);
+    EXPECT_EQ(of(stack)->indexOfChild(of(page)), 1);
+    QStringList roles;
+    for (QAccessibleInterface* up = of(field)->parent(); up && up->object() != &window;
+         up = up->parent())
+        roles << QString::number(up->role());
+    EXPECT_FALSE(roles.contains(QString::number(QAccessible::LayeredPane)))
+        << roles.join(u' ').toStdString();
+    EXPECT_EQ(roles.size(), 2) << roles.join(u' ').toStdString();
 }
 
 // A tab list is named by the name given to it or to its tab widget, not by

@@ -1,11 +1,16 @@
 // One-line fields as the accessibility bus reads them: the text by its
 // runs of attributes (how a screen reader reads a field as it takes the
-// focus), by lines, and hidden in a password field.
+// focus), by lines, and hidden in a password field; and a key the field's
+// validator refuses, which changes nothing.
 
 #include "foundation/accessibility/AccessibleFields.h"
+#include "foundation/controls/WholeNumberValidator.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -116,5 +121,50 @@ TEST_F(AccessibleLineEditTest, TheWordsAroundTheCaretAndNoneOfAPassword)
         end = 0;
         EXPECT_EQ((hidden->*around)(4, QAccessible::WordBoundary, &start, &end), QString());
         EXPECT_EQ(std::make_pair(start, end), std::make_pair(-1, -1));
+    }
+}
+
+// A key a number field's validator refuses, with "40" chosen there, leaves
+// the field as it was, its text, choice and caret never touched (what
+// changes there is told to the accessibility bus), and the field says it
+// refused it. The field took the key: it removed "40", told the bus so, and
+// put it back without a word, and a screen reader said "Selection deleted."
+// of a field that held 40. A key it takes replaces the chosen text as ever.
+// In a plain field and in an editable pop-up with a validator (the clip
+// editor's Size box).
+TEST_F(AccessibleLineEditTest, AKeyTheValidatorRefusesChangesNothing)
+{
+    QLineEdit plain;
+    QComboBox box;
+    box.setEditable(true);
+    const struct {
+        const char* name;
+        QWidget* typedIn;
+        QLineEdit* field;
+    } cases[] = {{"field", &plain, &plain}, {"pop-up", &box, box.lineEdit()}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        each.field->setValidator(new WholeNumberValidator(1, 400, each.field));
+        each.field->setText(QStringLiteral("40"));
+        each.field->selectAll();
+        QSignalSpy refused(each.field, &QLineEdit::inputRejected);
+        QSignalSpy text(each.field, &QLineEdit::textChanged);
+        QSignalSpy choice(each.field, &QLineEdit::selectionChanged);
+        QSignalSpy caret(each.field, &QLineEdit::cursorPositionChanged);
+        QTest::keyClick(each.typedIn, 'a');
+        QTest::keyClick(each.typedIn, '.');
+        EXPECT_EQ(each.field->text(), QStringLiteral("40"));
+        EXPECT_EQ(each.field->selectedText(), QStringLiteral("40"));
+        EXPECT_EQ(refused.count(), 2);
+        EXPECT_EQ(text.count() + choice.count() + caret.count(), 0)
+            << "text " << text.count() << ", choice " << choice.count() << ", caret "
+            << caret.count();
+
+        QTest::keyClick(each.typedIn, '1');
+        EXPECT_EQ(each.field->text(), QStringLiteral("1"));
+        // "14" takes a 4, "140" a 0, "1400" is too large.
+        QTest::keyClicks(each.typedIn, QStringLiteral("400"));
+        EXPECT_EQ(each.field->text(), QStringLiteral("140"));
+        EXPECT_EQ(refused.count(), 3);
     }
 }

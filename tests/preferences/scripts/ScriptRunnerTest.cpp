@@ -3,6 +3,7 @@
 #include "preferences/scripts/ScriptRunner.h"
 #include "foundation/utilities/AppFolders.h"
 #include "foundation/utilities/TemporaryFiles.h"
+#include "platform/core/UserEnvironment.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -83,6 +84,18 @@ TEST_F(ScriptRunnerTest, TheScriptGetsItsInputAndItsOutputIsShown)
     for (const Case& c : cases)
         EXPECT_EQ(run(c.source, c.type, c.input), c.shown) << c.what;
     EXPECT_TRUE(leftFiles().isEmpty()) << leftFiles().join(' ').toStdString();
+}
+
+// A script runs in the environment the user started the program in: a
+// variable the program set for itself is not passed on where the user had
+// none.
+TEST_F(ScriptRunnerTest, TheScriptRunsInTheUsersEnvironment)
+{
+    qunsetenv("TESSARINE_TEST_PROGRAMS_OWN");
+    UserEnvironment::setOwnVariable("TESSARINE_TEST_PROGRAMS_OWN", "programs");
+    EXPECT_EQ(run(QStringLiteral("printf '%s' \"${TESSARINE_TEST_PROGRAMS_OWN-none}\""),
+                  QStringLiteral("Shell"), QString()),
+              QStringLiteral("none"));
 }
 
 TEST_F(ScriptRunnerTest, AnErrorIsShownWithoutTheTemporaryFolder)

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTreeView>
 
 #include <QLabel>
@@ -98,6 +99,23 @@ TEST_F(ScriptToolsPaneTest, FoldersAreNumberedByCountAndShownInCapitals)
                                                    "this item?")});
     pane->addFolderButtonTapped();
     EXPECT_EQ(folderNames(), (QStringList{"Folder2", "Folder3", "Folder3"}));
+}
+
+// A folder's name field takes the keyboard with the whole name chosen, as a
+// clip set's name field does, so that what is typed replaces it: its caret
+// stood at the end, and typing made "Folder1Mine".
+TEST_F(ScriptToolsPaneTest, AFoldersNameIsChosenAsItsFieldTakesTheKeyboard)
+{
+    pane->addFolderButtonTapped();
+    QLineEdit* field = pane->folderNameTxtField();
+    EXPECT_EQ(field->selectedText(), QStringLiteral("Folder1"));
+    QTest::keyClicks(field, QStringLiteral("Mine"));
+    EXPECT_EQ(field->text(), QStringLiteral("Mine"));
+    // And again as a folder is chosen in the tree.
+    pane->addFolderButtonTapped();
+    EXPECT_EQ(field->selectedText(), QStringLiteral("Folder2"));
+    pane->select(pane->store().folders().first());
+    EXPECT_EQ(field->selectedText(), QStringLiteral("Folder1"));
 }
 
 TEST_F(ScriptToolsPaneTest, CancellingTheDeleteKeepsTheEntry)
