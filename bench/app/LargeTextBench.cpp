@@ -17,23 +17,19 @@
 //   scripts/run-benchmarks.sh LargeText
 // The texts are made once into the build folder.
 
+#include "LargeTextFiles.h"
 #include "ProgramSession.h"
 #include "RunningProgram.h"
 #include "StoreProbe.h"
 #include "TestSession.h"
 #include "Tools.h"
-#include "bench/ProcessStatus.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <random>
 
 namespace {
 
@@ -47,54 +43,10 @@ constexpr int kStoredTimeoutMs = 180000;
 // The longest wait for one opening of the menu.
 constexpr int kMenuTimeoutMs = 60000;
 
-// 100 MB of base64 as `base64` writes it (lines of 76 characters) of random
-// bytes, different for each variant; made once into the build folder. The
-// path, or empty.
 QString base64File(int variant)
 {
-    const QString folder = QStringLiteral(TESSARINE_BENCH_APP_DIR);
-    const QString path = folder + QStringLiteral("/base64-100mb-%1.txt").arg(variant);
-    if (QFile(path).size() == kTextBytes)
-        return path;
-    QDir().mkpath(folder);
-    QFile out(path + QStringLiteral(".part"));
-    if (!out.open(QIODevice::WriteOnly))
-        return {};
-    std::mt19937_64 random(quint64(variant) * 7919 + 1);
-    // 57 random bytes make one line of 76 characters and a line break.
-    QByteArray raw(57, Qt::Uninitialized);
-    qint64 written = 0;
-    while (written < kTextBytes) {
-        for (char& byte : raw)
-            byte = char(random() & 0xff);
-        QByteArray line = raw.toBase64() + '\n';
-        line.truncate(qsizetype(std::min<qint64>(line.size(), kTextBytes - written)));
-        if (out.write(line) != line.size())
-            return {};
-        written += line.size();
-    }
-    out.close();
-    if (!QFile::rename(path + QStringLiteral(".part"), path))
-        return {};
-    return path;
-}
-
-// xclip owning the clipboard with the file's text for three transfers, as
-// the filer copied it; true once the clipboard is xclip's.
-bool copyWithXclip(const QString& file)
-{
-    QProcess xclip;
-    xclip.setStandardInputFile(QProcess::nullDevice());
-    xclip.start(QStringLiteral("xclip"),
-                {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                 QStringLiteral("-loops"), QStringLiteral("3"), QStringLiteral("-i"), file});
-    // xclip reads the whole file before it takes the clipboard.
-    return xclip.waitForFinished(60000) && xclip.exitCode() == 0;
-}
-
-double residentMb(qint64 pid)
-{
-    return double(processStatusKb("VmRSS:", pid)) / 1024.0;
+    return base64TextFile(QStringLiteral("base64-100mb-%1.txt").arg(variant), kTextBytes,
+                          quint64(variant) * 7919 + 1, false);
 }
 
 void BM_LargeTextCopy(benchmark::State& state)

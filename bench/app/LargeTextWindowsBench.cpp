@@ -20,24 +20,18 @@
 //   scripts/run-benchmarks.sh LargeTextWindows
 // The texts are made once into the build folder.
 
+#include "LargeTextFiles.h"
 #include "ProgramSession.h"
 #include "RunningProgram.h"
 #include "StoreProbe.h"
 #include "TestSession.h"
 #include "Tools.h"
 #include "WindowPingMeter.h"
-#include "bench/ProcessStatus.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <random>
 
 namespace {
 
@@ -51,48 +45,13 @@ constexpr int kAfterCloseMs = 20000;
 // A clip manager window is wider than any menu.
 constexpr int kManagerMinWidth = 680;
 
-// Base64 of random bytes, in lines of 76 characters as `base64` writes them
-// or on one line; made once into the build folder. The path, or empty.
+// The text of that many bytes, in lines of 76 characters or on one line.
 QString base64File(qint64 bytes, bool oneLine)
 {
-    const QString folder = QStringLiteral(TESSARINE_BENCH_APP_DIR);
-    const QString path = folder + QStringLiteral("/base64-%1%2.txt")
-                                      .arg(bytes)
-                                      .arg(oneLine ? QStringLiteral("-line") : QString());
-    if (QFile(path).size() == bytes)
-        return path;
-    QDir().mkpath(folder);
-    QFile out(path + QStringLiteral(".part"));
-    if (!out.open(QIODevice::WriteOnly))
-        return {};
-    std::mt19937_64 random(quint64(bytes) + (oneLine ? 1 : 0));
-    QByteArray raw(57, Qt::Uninitialized);
-    qint64 written = 0;
-    while (written < bytes) {
-        for (char& byte : raw)
-            byte = char(random() & 0xff);
-        QByteArray line = raw.toBase64();
-        if (!oneLine)
-            line += '\n';
-        line.truncate(qsizetype(std::min<qint64>(line.size(), bytes - written)));
-        if (out.write(line) != line.size())
-            return {};
-        written += line.size();
-    }
-    out.close();
-    if (!QFile::rename(path + QStringLiteral(".part"), path))
-        return {};
-    return path;
-}
-
-bool copyWithXclip(const QString& file)
-{
-    QProcess xclip;
-    xclip.setStandardInputFile(QProcess::nullDevice());
-    xclip.start(QStringLiteral("xclip"),
-                {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                 QStringLiteral("-loops"), QStringLiteral("3"), QStringLiteral("-i"), file});
-    return xclip.waitForFinished(60000) && xclip.exitCode() == 0;
+    return base64TextFile(QStringLiteral("base64-%1%2.txt")
+                              .arg(bytes)
+                              .arg(oneLine ? QStringLiteral("-line") : QString()),
+                          bytes, quint64(bytes) + (oneLine ? 1 : 0), oneLine);
 }
 
 void xdotool(const QStringList& arguments)
@@ -107,11 +66,6 @@ uint32_t managerWindow(qint64 pid)
         if (window.geometry.width() >= kManagerMinWidth)
             return window.id;
     return 0;
-}
-
-double residentMb(qint64 pid)
-{
-    return double(processStatusKb("VmRSS:", pid)) / 1024.0;
 }
 
 void BM_ClipManagerOnLargeText(benchmark::State& state)

@@ -67,3 +67,11 @@ void ProgramTest::prepareTrigger(const QVariantMap& settings)
                                 QStringLiteral("kr"), true, false, false);
     });
 }
+
+void ProgramTest::prepareRecipes(const QVariantMap& settings)
+{
+    writeSettings(settings);
+    changeProgramStore([](ClipStore& store) {
+        storeSet(store, QStringLiteral("Recipes"), {QStringLiteral("copper meadow")});
+    });
+}

@@ -24,4 +24,6 @@ protected:
     // A returning user with one History clip, "Kind regards", whose trigger
     // "kr" is switched on, and these settings besides.
     static void prepareTrigger(const QVariantMap& settings);
+    // These settings and one clip set, "Recipes", holding "copper meadow".
+    static void prepareRecipes(const QVariantMap& settings = returningUser());
 };

@@ -221,10 +221,7 @@ TEST_F(ScreenReaderButtonsAcceptanceTest, DeleteClipSaysWhatWentAndWhatIsChosen)
 // only "space".
 TEST_F(ScreenReaderButtonsAcceptanceTest, ThePaneSwitchesSayTheirStateAndThePaneSwitched)
 {
-    writeSettings(returningUser());
-    changeProgramStore([](ClipStore& store) {
-        storeSet(store, QStringLiteral("Recipes"), {QStringLiteral("copper meadow")});
-    });
+    prepareRecipes();
     TessarineProcess app;
     launch(app);
     AccessibleWidgets widgets(app);
@@ -292,10 +289,7 @@ TEST_F(ScreenReaderButtonsAcceptanceTest, TheBadgeSaysItCopied)
 {
     QVariantMap settings = returningUser();
     settings.insert(QStringLiteral("ToggleStatus"), true);
-    writeSettings(settings);
-    changeProgramStore([](ClipStore& store) {
-        storeSet(store, QStringLiteral("Recipes"), {QStringLiteral("copper meadow")});
-    });
+    prepareRecipes(settings);
     TessarineProcess app;
     launch(app);
     AccessibleWidgets widgets(app);

@@ -383,10 +383,7 @@ TEST_F(ScreenReaderMenusAcceptanceTest, EveryOpeningOfTheHistoryMenuSaysItsFilte
 // clip list a layered pane.
 TEST_F(ScreenReaderMenusAcceptanceTest, TabIntoTheClipSearchSaysTheFieldAlone)
 {
-    writeSettings(returningUser());
-    changeProgramStore([](ClipStore& store) {
-        storeSet(store, QStringLiteral("Recipes"), {QStringLiteral("copper meadow")});
-    });
+    prepareRecipes();
     TessarineProcess app;
     launch(app);
     AccessibleWidgets widgets(app);
@@ -410,10 +407,7 @@ TEST_F(ScreenReaderMenusAcceptanceTest, TabIntoTheClipSearchSaysTheFieldAlone)
 // deleted." while the box still held 40.
 TEST_F(ScreenReaderMenusAcceptanceTest, AKeyTheSizeBoxRefusesIsNotSaidToDelete)
 {
-    writeSettings(returningUser());
-    changeProgramStore([](ClipStore& store) {
-        storeSet(store, QStringLiteral("Recipes"), {QStringLiteral("copper meadow")});
-    });
+    prepareRecipes();
     TessarineProcess app;
     launch(app);
     AccessibleWidgets widgets(app);
