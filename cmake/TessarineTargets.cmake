@@ -198,6 +198,10 @@ function(tessarine_add_library name)
     add_library(${name} ${TESSARINE_LAYER_TYPE} ${ARG_SOURCES} ${anchor})
     tessarine_register_layer(${name})
   endif()
+  # A library's files compile sixteen to a unit: most of a file's time is the
+  # parsing of the headers it shares with its neighbours. A file that can't
+  # share a unit is named in cmake/UnityApart.cmake.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   tessarine_no_undefined(${name})
   # The anchor also lists the sources the subfolders add. With Ninja the moc
   # step only reruns when a file it read last time changes; the anchor is one
@@ -220,6 +224,25 @@ endfunction()
 # Where the servers a CTest run shares announce themselves.
 set(TESSARINE_TEST_SERVERS ${PROJECT_BINARY_DIR}/test-servers)
 
+# tessarine_needs_moc(<result> <sources>...): whether a source, or the
+# header of the same name beside it, declares a class or namespace moc reads.
+function(tessarine_needs_moc result)
+  foreach(source IN LISTS ARGN)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    cmake_path(REPLACE_EXTENSION source LAST_ONLY .h OUTPUT_VARIABLE header)
+    foreach(file IN ITEMS ${source} ${header})
+      if(EXISTS ${file})
+        file(STRINGS ${file} declared REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        if(declared)
+          set(${result} TRUE PARENT_SCOPE)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set(${result} FALSE PARENT_SCOPE)
+endfunction()
+
 # tessarine_add_test(<name> SOURCES ... DEPS ... [X11] [LABELS ...]
 #                    [SERVERS postgres])
 # A GoogleTest executable run through CTest. Every test gets a private HOME and
@@ -235,6 +258,12 @@ function(tessarine_add_test name)
   # mostly the parsing of the Qt and GoogleTest headers it shares with the
   # others.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  # Few test programs declare a class of their own that needs moc: the
+  # others skip the moc step, which read every file of the program.
+  tessarine_needs_moc(needs_moc ${ARG_SOURCES})
+  if(NOT needs_moc)
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tess_test_support GTest::gtest GTest::gmock)
   # main() is compiled once per kind of session, and the test headers once
   # for all test programs.

@@ -3,6 +3,7 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="${TESSARINE_BUILD_DIR:-$top/build}"
+cmake -S "$top" -B "$build" -G Ninja -DTESSARINE_BUILD_BENCH=ON >/dev/null
 cmake --build "$build"
 for bench in "$build"/bench/bench_*; do
     [ -x "$bench" ] || continue

@@ -688,8 +688,8 @@ bool X11Keyboard::focusIsOurs()
 
 quint32 X11Keyboard::keyboardWindow()
 {
-    return isValid() ? X11Windows::focusedTopLevel(d->x).value_or(XCB_WINDOW_NONE)
-                     : XCB_WINDOW_NONE;
+    const quint32 none = XCB_WINDOW_NONE;
+    return isValid() ? X11Windows::focusedTopLevel(d->x).value_or(none) : none;
 }
 
 QStringList X11Keyboard::activeWindowClass()
