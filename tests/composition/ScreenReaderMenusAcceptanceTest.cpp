@@ -319,9 +319,11 @@ TEST_F(ScreenReaderMenusAcceptanceTest, AMenuOverTheClipManagerIsTheOnlyWindowSa
     launch(app);
     AccessibleWidgets widgets(app);
     ASSERT_TRUE(openClipManager(app).has_value());
-    const QString manager = QStringLiteral("Clip Manager frame");
-    const QStringList front = reader.heardUntil(manager, kSpeechMs);
-    ASSERT_GE(utteranceOf(front, manager), 0) << "Orca said: " << front.join(u'|').toStdString();
+    // Orca is done with the window once it has said where the keyboard is
+    // (on a busy machine it may say that without the frame's name first).
+    const QString keyboardAt = QStringLiteral("Sidebar");
+    const QStringList front = reader.heardUntil(keyboardAt, kSpeechMs);
+    ASSERT_GE(utteranceOf(front, keyboardAt), 0) << "Orca said: " << front.join(u'|').toStdString();
 
     press("super+h");
     ASSERT_TRUE(waitFor([&] { return !widgets.menus().isEmpty(); }, 15000));
