@@ -1,9 +1,8 @@
 #include "clipmanager/model/ClipTextLoader.h"
 
 #include "foundation/utilities/EditableText.h"
+#include "menus/common/ClipReadOnWorker.h"
 #include "menus/records/ClipDisplayContent.h"
-#include "platform/core/Dispatch.h"
-#include "store/persistence/ClipStoreReader.h"
 
 #include <QPointer>
 
@@ -50,18 +49,15 @@ void ClipTextLoader::startNext()
     const qint64 clipId = request.clipId;
     const qint64 hashKey = request.hashKey;
     const bool showPassword = request.showPasswordClip;
-    Dispatch::global([self, openReader = m_openReader, clipId, hashKey, showPassword,
-                      done = std::move(request.done)] {
-        std::optional<Shown> shown;
-        {
-            std::unique_ptr<ClipStoreReader> reader = openReader();
-            const std::optional<Clip> stored = reader ? reader->clip(clipId) : std::nullopt;
-            if (stored && stored->hashKey.value_or(0) == hashKey && stored->hasDataDictionary())
-                shown = shownText(stored->clipDictionary(), showPassword);
-            // The clip's data and its decoded text go here, not on the GUI
-            // thread.
-        }
-        Dispatch::mainAsync([self, clipId, hashKey, showPassword, shown = std::move(shown), done] {
+    ClipReadOnWorker::read<std::optional<Shown>>(
+        m_openReader, clipId,
+        [hashKey, showPassword](const std::optional<Clip>& stored) -> std::optional<Shown> {
+            if (!stored || stored->hashKey.value_or(0) != hashKey || !stored->hasDataDictionary())
+                return std::nullopt;
+            return shownText(stored->clipDictionary(), showPassword);
+        },
+        [self, clipId, hashKey, showPassword,
+         done = std::move(request.done)](const std::optional<Shown>& shown) {
             if (!self)
                 return;
             self->m_busy = false;
@@ -72,5 +68,4 @@ void ClipTextLoader::startNext()
                 done(*shown);
             self->startNext();
         });
-    });
 }
