@@ -163,7 +163,11 @@ function(tessarine_add_module target)
   # --as-needed would leave it out).
   target_link_libraries(${target} INTERFACE tess_platform)
   target_link_options(${target} INTERFACE -Wl,--no-as-needed)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # A module's entry points are looked up by name and return Qt types: they
+  # are C++ functions with unmangled names, never called from C.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter
+                                           -Wno-missing-field-initializers
+                                           $<$<CXX_COMPILER_ID:Clang>:-Wno-return-type-c-linkage>)
   add_dependencies(tessarine_modules ${target})
   install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/tessarine)
 endfunction()
@@ -211,7 +215,10 @@ function(tessarine_add_library name)
        "// Keeps the ${name} library non-empty.\n// $<JOIN:$<TARGET_PROPERTY:${name},SOURCES>, >\n")
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # Services are filled member by member after their first few: the members
+  # left out of the braces keep their defaults on purpose.
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter
+                                         -Wno-missing-field-initializers)
   # Each file of a layer costs mostly the parsing of the Qt headers every
   # layer uses: they are parsed once per layer.
   if(NOT in_tests)

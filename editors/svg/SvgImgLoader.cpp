@@ -51,8 +51,9 @@ constexpr const char* kScriptLines[] = {
     "                if (!svg.hasAttribute('data-original-width') && svg.hasAttribute('width')) {",
     "                    svg.setAttribute('data-original-width', svg.getAttribute('width'));",
     "                }",
-    "                if (!svg.hasAttribute('data-original-height') && svg.hasAttribute('height')) "
-    "{",
+    // clang-format off
+    "                if (!svg.hasAttribute('data-original-height') && svg.hasAttribute('height')) {",
+    // clang-format on
     "                    svg.setAttribute('data-original-height', svg.getAttribute('height'));",
     "                }",
     "                ",

@@ -115,7 +115,7 @@ private:
         QObject::connect(&r, signal, &m_context,
                          [this, name](const std::decay_t<Args>&... arguments) {
                              QStringList parts{QString::fromLatin1(name)};
-                             (parts << ... << describe(arguments));
+                             static_cast<void>((parts << ... << describe(arguments)));
                              entries << parts.join(QLatin1Char(':'));
                          });
     }

@@ -127,10 +127,11 @@ TEST_F(ChatWindowTest, APageWithoutATitleIsNamedAsTheWindowIs)
                   0,
                   false,
                   false});
-    for (const auto& [path, title] :
+    for (const auto& page :
          {std::pair{QStringLiteral("/chat"), QStringLiteral("Tessarine AI")},
           std::pair{QStringLiteral("/titled"), QStringLiteral("Chat service")}}) {
-        settings->setString(DefaultsKey::AIChatPageAddress, server.url(path).toString());
+        const QString& title = page.second;
+        settings->setString(DefaultsKey::AIChatPageAddress, server.url(page.first).toString());
         AiChatWindow window(*settings, folder.filePath(QStringLiteral("profile")));
         window.showWindow();
         EXPECT_TRUE(waitFor([&] { return window.webview()->page()->title() == title; }, 30000))

@@ -13,11 +13,6 @@
 PreferencesFixture::PreferencesFixture()
 {
     using R = GuiUpdateRequests;
-    const auto withArgument = [this](void (R::*signal)(const QString&), const char* name) {
-        QObject::connect(&guiUpdates, signal, &observers, [this, name](const QString& argument) {
-            posted << QString::fromLatin1(name) + QLatin1Char(' ') + argument;
-        });
-    };
     const auto alone = [this](void (R::*signal)(), const char* name) {
         QObject::connect(&guiUpdates, signal, &observers,
                          [this, name] { posted << QString::fromLatin1(name); });

@@ -36,6 +36,19 @@ QJsonObject clipFile(const QString& text, const QString& format = "binary")
                        {"name", "Work"}};
 }
 
+// [[[1]]] for 3: an array in each array, built one level at a time (braces
+// around a single array copy it on some compilers and nest it on others).
+QJsonArray nestedArray(int levels)
+{
+    QJsonArray array{1};
+    for (int level = 1; level < levels; ++level) {
+        QJsonArray outer;
+        outer.append(array);
+        array = outer;
+    }
+    return array;
+}
+
 class ClipSetFolderReaderTest : public FolderTest {
 protected:
     QString write(const QString& relative, const QJsonObject& dictionary,
@@ -178,8 +191,7 @@ TEST_F(ClipSetFolderReaderTest, HostileClipFilesAreRefusedWithTheirReason)
         {"no data", with("dataDictionary", QJsonValue::Undefined), "no \"dataDictionary\""},
         {"no hash", with("hashKey", QJsonValue::Undefined), "no \"hashKey\""},
         {"data as text", with("dataDictionary", "AAAA"), "\"dataDictionary\" is not data"},
-        {"nested value", with("tags", QJsonArray{QJsonArray{QJsonArray{QJsonArray{1}}}}),
-         "nesting deeper"},
+        {"nested value", with("tags", nestedArray(4)), "nesting deeper"},
         {"archive of another class",
          with("dataDictionary", jsonArchive(QJsonObject{{"a", "b"}}, "NSURL")),
          "class \"NSURL\", not a dictionary"},
