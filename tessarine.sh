@@ -54,10 +54,7 @@ install_packages() {
 
 build_all() {
     if [ ! -f "$build/build.ninja" ]; then
-        # clang, unless CC and CXX name other compilers: it builds the
-        # project in two thirds of g++'s time (the test programs in half).
-        CC="${CC:-clang}" CXX="${CXX:-clang++}" \
-            cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
     fi
     cmake --build "$build"
 }

@@ -25,6 +25,11 @@ else()
 endif()
 set(TESSARINE_TESTS_SOURCE_DIR ${PROJECT_SOURCE_DIR}/tests)
 
+# The warnings of the project's libraries and modules. Services are filled
+# member by member after their first few: the members left out of the braces
+# keep their defaults on purpose.
+set(TESSARINE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+
 # Notes a library of a layer, for its static archive.
 function(tessarine_register_layer name)
   set_property(GLOBAL APPEND PROPERTY TESSARINE_LAYERS ${name})
@@ -165,8 +170,7 @@ function(tessarine_add_module target)
   target_link_options(${target} INTERFACE -Wl,--no-as-needed)
   # A module's entry points are looked up by name and return Qt types: they
   # are C++ functions with unmangled names, never called from C.
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter
-                                           -Wno-missing-field-initializers
+  target_compile_options(${target} PRIVATE ${TESSARINE_WARNINGS}
                                            $<$<CXX_COMPILER_ID:Clang>:-Wno-return-type-c-linkage>)
   add_dependencies(tessarine_modules ${target})
   install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/tessarine)
@@ -215,10 +219,7 @@ function(tessarine_add_library name)
        "// Keeps the ${name} library non-empty.\n// $<JOIN:$<TARGET_PROPERTY:${name},SOURCES>, >\n")
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-  # Services are filled member by member after their first few: the members
-  # left out of the braces keep their defaults on purpose.
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter
-                                         -Wno-missing-field-initializers)
+  target_compile_options(${name} PRIVATE ${TESSARINE_WARNINGS})
   # Each file of a layer costs mostly the parsing of the Qt headers every
   # layer uses: they are parsed once per layer.
   if(NOT in_tests)
